@@ -1,0 +1,66 @@
+// seitseman: the show, in a window or headless.
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "app/options.h"
+#include "app/show.h"
+#include "driver/driver.h"
+#include "platform/headless.h"
+#ifdef SEITSEMAN_HAVE_DESKTOP
+#include "platform/desktop.h"
+#endif
+
+int main(int argc, char** argv) {
+  ShowOptions options;
+  if (const auto status = ParseOptions(argc, argv, options)) return *status;
+
+  // Paths of the command line are taken before the data folder is set.
+  SetDataDir(options.data);
+  const std::filesystem::path module = FindDataFile("ltanssi.xm").value_or(DataDir() / "ltanssi.xm");
+
+  std::unique_ptr<Platform> platform;
+  try {
+    if (options.headless) {
+      HeadlessOptions h;
+      h.keys = options.keys;
+      h.capture_dir = options.capture;
+      h.capture_from = options.from;
+      h.capture_to = options.to;
+      h.timedemo = options.timedemo;
+      h.module = options.mute ? std::filesystem::path() : module;
+      if (!h.capture_dir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(h.capture_dir, ec);
+        if (ec) {
+          std::fprintf(stderr, "seitseman: cannot make the capture folder %s: %s\n", h.capture_dir.c_str(),
+                       ec.message().c_str());
+          return 1;
+        }
+      }
+      platform = std::make_unique<HeadlessPlatform>(std::move(h));
+    } else {
+#ifdef SEITSEMAN_HAVE_DESKTOP
+      DesktopOptions d;
+      d.fullscreen = options.fullscreen;
+      d.scale = options.scale;
+      d.aspect = !options.no_aspect;
+      d.mute = options.mute;
+      d.module = module;
+      platform = std::make_unique<DesktopPlatform>(d);
+#else
+      std::fprintf(stderr, "seitseman: built without a desktop; use --headless\n");
+      return 1;
+#endif
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "seitseman: %s\n", e.what());
+    return 1;
+  }
+
+  SetPlatform(platform.get());
+  const int status = RunShow(options.part);
+  platform->Finish();
+  SetPlatform(nullptr);
+  return status;
+}

@@ -1,0 +1,33 @@
+// The command line of the show.
+#pragma once
+
+#include <climits>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+
+struct ShowOptions {
+  std::filesystem::path data = ".";
+  bool fullscreen = false;
+  int scale = 0;  // 0: the largest integer multiple that fits
+  bool no_aspect = false;
+  bool mute = false;
+  int part = 1;
+  bool headless = false;
+  std::vector<ScriptedKey> keys;
+  std::filesystem::path capture;
+  int from = 1;
+  int to = INT_MAX;
+  bool timedemo = false;
+};
+
+// Parses the command line. Returns an exit status when the program should
+// end at once (0 after --help or --version, 2 after a wrong command line,
+// with the text printed), or nothing when the show should run.
+std::optional<int> ParseOptions(int argc, char** argv, ShowOptions& options);
+
+// Parses "120:esc,400:space,500:a"; returns an empty string or the problem.
+std::string ParseKeys(const std::string& list, std::vector<ScriptedKey>& keys);

@@ -1,0 +1,63 @@
+// Shared state, the platform, start-up and shutdown, fatal errors.
+#include "driver/driver.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+Platform* g_platform = nullptr;
+}  // namespace
+
+uint8_t* puskuri = nullptr;
+int32_t* zbuffer = nullptr;
+int demoend = 0;
+int skiptry = 0;
+std::atomic<int> Counter{0};
+
+void SetPlatform(Platform* platform) { g_platform = platform; }
+
+Platform& CurrentPlatform() {
+  if (!g_platform) throw std::logic_error("no platform installed");
+  return *g_platform;
+}
+
+void GraphicsMode() { CurrentPlatform().GraphicsMode(); }
+void TextMode() { CurrentPlatform().TextMode(); }
+void Present() { CurrentPlatform().Present(puskuri); }
+bool KeyWaiting() { return CurrentPlatform().KeyWaiting(); }
+void ConsoleText(std::string_view text) { CurrentPlatform().ConsoleText(text); }
+
+void AlkuLoad() {
+  CurrentPlatform().StartMusic();
+  InitTimer(kTicksPerSecond);
+  skiptry = 0;
+  // Cleared, so that every run shows the same pixels.
+  puskuri = new uint8_t[kScreenBytes]();
+  zbuffer = new int32_t[kScreenBytes]();
+}
+
+void EnaaEiSoitellaEdesMidaksella() { CurrentPlatform().StopMusic(); }
+
+void FreeMemory() {
+  delete[] puskuri;
+  puskuri = nullptr;
+  delete[] zbuffer;
+  zbuffer = nullptr;
+  ConsoleText(demoend ? "Coitus Interruptus.\n\r" : "Loputtomaan suohautaan...\n\r");
+}
+
+void Whine(const char* txt) { throw FatalError(std::string("Virhe:\n\r") + txt, true); }
+
+void MissingImage(std::string_view name) {
+  throw FatalError("Virhe tiedoston avauksessa: Tiedostoa " + std::string(name) + " ei löydy!\n", true);
+}
+
+void MissingPalette(std::string_view name) {
+  throw FatalError("Tiedostoa " + std::string(name) + " ei löydy.\n", false);
+}
+
+void OutOfImageMemory() { throw FatalError("Musti kusee!\n", false); }
+
+void DamagedFile(std::string_view name, std::string_view problem) {
+  throw FatalError(std::string(name) + ": " + std::string(problem) + "\n", true);
+}

@@ -1,0 +1,116 @@
+// The show's runtime services: the shared buffers, frame pacing and keys,
+// the random generator, palettes and colour-mixing tables, data files and
+// fatal errors. Everything here talks to the hardware only through the
+// Platform interface installed with SetPlatform().
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+// ---- Platform and the shared state --------------------------------------
+
+void SetPlatform(Platform* platform);
+Platform& CurrentPlatform();
+
+extern uint8_t* puskuri;      // the back buffer, 320 x 200 indices
+extern int32_t* zbuffer;      // a screen-sized depth buffer
+extern int demoend;           // non-zero once an Esc has been read
+extern int skiptry;           // optional frame steps left out because late
+extern std::atomic<int> Counter;  // ticks since the clock started
+
+// Display operations for the effects.
+void GraphicsMode();
+void TextMode();
+void Present();  // shows puskuri
+bool KeyWaiting();
+void ConsoleText(std::string_view text);
+
+// ---- Frame pacing and keys ----------------------------------------------
+
+void TimerCallback();
+void InitTimer(int tickspersecond);
+
+class Timer {
+ public:
+  int tick;
+  Timer();
+  void WaitUntil(int frame_to_wait_for);
+  int NeedToSkip(int frame_that_we_are_drawing);
+};
+
+int GetKey();
+int Nappi();  // reads a key; an Esc adds 1 to demoend
+
+// The C library's unseeded random() as glibc produces it, modulo k.
+int random(int k);
+// The raw generator: the next value of glibc's random() (0 .. 2^31 - 1).
+int32_t RandomNext();
+// Back to the unseeded start of the sequence (for tests and fresh runs).
+void RandomReset();
+
+// ---- Start-up and shutdown -----------------------------------------------
+
+void AlkuLoad();      // music, clock, buffers
+void EnaaEiSoitellaEdesMidaksella();  // stops the music
+void FreeMemory();    // frees the buffers and prints the farewell
+
+// ---- Fatal errors --------------------------------------------------------
+// A fatal error unwinds to main(), which restores text mode when asked,
+// prints the message and ends the process with status 1.
+
+struct FatalError : std::runtime_error {
+  FatalError(std::string message, bool text_mode_first)
+      : std::runtime_error(message), text_mode_first(text_mode_first) {}
+  bool text_mode_first;
+};
+
+// "Virhe:\n\r" and txt, after text mode.
+[[noreturn]] void Whine(const char* txt);
+// A picture file that is missing: the loader's message, after text mode.
+[[noreturn]] void MissingImage(std::string_view name);
+// A palette file that is missing: its message, without text mode.
+[[noreturn]] void MissingPalette(std::string_view name);
+// Image memory exhausted.
+[[noreturn]] void OutOfImageMemory();
+// A data file that is present but damaged: one line naming the file and the
+// problem, after text mode.
+[[noreturn]] void DamagedFile(std::string_view name, std::string_view problem);
+
+// ---- Data files ----------------------------------------------------------
+// Names are matched without regard to case: an exact match first, otherwise
+// the one file whose name matches ignoring case.
+
+void SetDataDir(const std::filesystem::path& dir);
+const std::filesystem::path& DataDir();
+std::optional<std::filesystem::path> FindDataFile(std::string_view name);
+// Opens a data file for binary reading, or returns null.
+struct FileCloser {
+  void operator()(std::FILE* f) const { if (f) std::fclose(f); }
+};
+using DataFile = std::unique_ptr<std::FILE, FileCloser>;
+DataFile OpenDataFile(std::string_view name);
+
+// ---- Palettes and colour-mixing tables ----------------------------------
+
+// Reads the palette from the last 768 bytes of a file (bytes / 4); when
+// antipal is given, also its five-bit copy (values >> 1).
+void Paletti(const char* tiedosto, uint8_t* palette, int* antipal);
+void VaihdaPaletti(const uint8_t* paletti);
+void TummennettuPaletti(const uint8_t* paletti, int perc);
+void VaalennettuPaletti(const uint8_t* paletti, int perc);
+uint8_t Mix(uint8_t _v1, uint8_t _v2, int s1, int s2, const uint8_t* antialias, const int* antipal);
+uint8_t _mix(int32_t perc, uint8_t c1, uint8_t c2, const uint8_t* antialias, const uint8_t* pal);
+
+inline constexpr int kColourTableBytes = 32768;
+// Loads a 32768-byte colour-mixing table; a missing file is Whine(whine).
+// A short file is refused as damaged (rest would be undefined).
+std::unique_ptr<uint8_t[]> LoadColourTable(const char* tiedosto, const char* whine);

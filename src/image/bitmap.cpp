@@ -1,0 +1,78 @@
+// Bitmap construction, loading and destruction, with the image-memory count.
+#include <algorithm>
+#include <new>
+
+#include "driver/driver.h"
+#include "image/bitmap.h"
+
+int32_t BytesReserved = 0;
+int32_t LargestReserved = 0;
+
+void Bitmap::Allocate(int width, int height) {
+  w = width;
+  h = height;
+  const int64_t bytes = int64_t{w} * h;
+  if (w <= 0 || h <= 0 || bytes > kMaxPzxPixels) OutOfImageMemory();
+  buf = new (std::nothrow) uint8_t[static_cast<size_t>(bytes)]();
+  if (!buf) OutOfImageMemory();
+  BytesReserved += static_cast<int32_t>(bytes);
+  LargestReserved = std::max(LargestReserved, BytesReserved);
+}
+
+Bitmap::Bitmap(const char* tiedosto, int filetype) {
+  DataFile f = OpenDataFile(tiedosto);
+  if (!f) MissingImage(tiedosto);
+  std::vector<uint8_t> bytes;
+  uint8_t chunk[65536];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f.get())) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+  f.reset();
+  PzxImage image;
+  const std::string problem = DecodePzx(bytes, filetype, image);
+  if (!problem.empty()) DamagedFile(tiedosto, "not a usable picture: " + problem);
+  Allocate(image.w, image.h);
+  std::copy(image.pixels.begin(), image.pixels.end(), buf);
+}
+
+Bitmap::Bitmap(int x1, int y1, int x2, int y2, const uint8_t* buffer) {
+  Allocate(x2 - x1 + 1, y2 - y1 + 1);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const int sx = x1 + x, sy = y1 + y;
+      // Pixels outside the 320 x 200 buffer read as 0.
+      const bool inside = sx >= 0 && sx < kScreenWidth && sy >= 0 && sy < kScreenHeight;
+      buf[y * w + x] = inside ? buffer[sy * kScreenWidth + sx] : 0;
+    }
+  }
+}
+
+Bitmap::Bitmap(int x1, int y1, int x2, int y2, const Bitmap* lahde) {
+  Allocate(x2 - x1 + 1, y2 - y1 + 1);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const int sx = x1 + x, sy = y1 + y;
+      // A source smaller than asked for (a damaged or foreign picture file)
+      // reads as 0 outside its pixels.
+      const bool inside = sx >= 0 && sx < lahde->w && sy >= 0 && sy < lahde->h;
+      buf[y * w + x] = inside ? lahde->buf[sy * lahde->w + sx] : 0;
+    }
+  }
+}
+
+Bitmap::Bitmap() = default;
+
+Bitmap::~Bitmap() {
+  if (bufs) {
+    for (int i = 1; i < numbufs; ++i) {
+      delete[] bufs[i];
+      BytesReserved -= i * i;
+    }
+    delete[] bufs[0];
+    BytesReserved -= 1;
+    delete[] bufs;
+  }
+  if (buf) {
+    delete[] buf;
+    BytesReserved -= w * h;
+  }
+}

@@ -1,0 +1,45 @@
+// Helpers shared by the platforms: palette conversion and PNG writing.
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "platform/platform.h"
+
+void ScreenToRgb(const uint8_t* screen, const uint8_t* palette, uint8_t* rgb) {
+  uint8_t wide[kPaletteBytes];
+  for (int i = 0; i < kPaletteBytes; ++i) wide[i] = Widen6(palette[i]);
+  for (int i = 0; i < kScreenBytes; ++i) {
+    const uint8_t* c = wide + 3 * screen[i];
+    rgb[3 * i] = c[0];
+    rgb[3 * i + 1] = c[1];
+    rgb[3 * i + 2] = c[2];
+  }
+}
+
+std::string WritePng(const std::filesystem::path& file, const uint8_t* rgb, int width, int height) {
+  std::FILE* f = std::fopen(file.c_str(), "wb");
+  if (!f) return file.string() + ": cannot write";
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return file.string() + ": out of memory";
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return file.string() + ": cannot write";
+  }
+  png_init_io(png, f);
+  png_set_compression_level(png, 1);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) png_write_row(png, rgb + size_t(y) * width * 3);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  if (std::fclose(f) != 0) return file.string() + ": cannot write";
+  return {};
+}

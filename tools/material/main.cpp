@@ -1,0 +1,34 @@
+// seitseman-material DIR: writes every data file the show reads into DIR.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "generators.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2 || std::string(argv[1]) == "--help") {
+    std::fprintf(argc == 2 ? stdout : stderr, "usage: seitseman-material DIR\n"
+                 "Writes every data file of the show into DIR.\n");
+    return argc == 2 ? 0 : 2;
+  }
+  const std::filesystem::path dir = argv[1];
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    std::fprintf(stderr, "seitseman-material: cannot create %s: %s\n", dir.c_str(), ec.message().c_str());
+    return 1;
+  }
+  for (const auto& [name, make] : material::Generators()) {
+    try {
+      make(dir);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "seitseman-material: %s: %s\n", name, e.what());
+      return 1;
+    }
+  }
+  return 0;
+}
