@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+#include "driver/driver.h"
+#include "platform/headless.h"
+
+namespace {
+
+std::filesystem::path TempDir(const char* name) {
+  auto dir = std::filesystem::path(SEITSEMAN_TEST_TMP) / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+void WriteFile(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+HeadlessOptions Options(std::vector<ScriptedKey> keys) {
+  HeadlessOptions options;
+  options.keys = std::move(keys);
+  return options;
+}
+
+// A headless platform installed for the length of a test.
+struct HeadlessRun {
+  explicit HeadlessRun(std::vector<ScriptedKey> keys = {}) : platform(Options(std::move(keys))) {
+    platform.SetEcho(false);
+    SetPlatform(&platform);
+    demoend = 0;
+    InitTimer(30);
+  }
+  ~HeadlessRun() { SetPlatform(nullptr); }
+  HeadlessPlatform platform;
+};
+
+TEST(Random, FollowsTheUnseededCLibrarySequence) {
+  RandomReset();
+  const int32_t expected[] = {1804289383, 846930886, 1681692777, 1714636915, 1957747793, 424238335};
+  for (int32_t e : expected) EXPECT_EQ(RandomNext(), e);
+  // Far into the sequence, against the C library itself where it is glibc.
+  RandomReset();
+  srandom(1);
+  for (int i = 0; i < 100000; ++i) ASSERT_EQ(RandomNext(), static_cast<int32_t>(::random())) << i;
+  RandomReset();
+  EXPECT_EQ(random(10), 1804289383 % 10);
+  EXPECT_EQ(random(0), 0);
+}
+
+TEST(Palette, ReadsTheLastBytesAndFades) {
+  const auto dir = TempDir("palette");
+  std::vector<uint8_t> file(100, 7);
+  for (int i = 0; i < 768; ++i) file.push_back(static_cast<uint8_t>(i % 3 == 0 ? 255 : i % 3 == 1 ? 3 : 4));
+  WriteFile(dir / "Pal.PZX", file);
+  SetDataDir(dir);
+  HeadlessRun run;
+  uint8_t pal[768];
+  int anti[768];
+  Paletti("pal.pzx", pal, anti);
+  EXPECT_EQ(pal[0], 63);
+  EXPECT_EQ(pal[1], 0);
+  EXPECT_EQ(pal[2], 1);
+  EXPECT_EQ(anti[0], 31);
+
+  const uint8_t* shown = run.platform.Palette();
+  TummennettuPaletti(pal, -5);
+  EXPECT_EQ(shown[0], 0);
+  TummennettuPaletti(pal, 150);
+  EXPECT_EQ(shown[0], 63);
+  TummennettuPaletti(pal, 50);
+  EXPECT_EQ(shown[0], 31);
+
+  uint8_t black[768] = {};
+  VaalennettuPaletti(black, 50);
+  EXPECT_EQ(shown[0], 32);
+  VaalennettuPaletti(black, 1);
+  EXPECT_EQ(shown[0], 1);
+  VaalennettuPaletti(black, 100);
+  EXPECT_EQ(shown[5], 63);
+  VaalennettuPaletti(pal, 0);
+  EXPECT_EQ(shown[2], 1);
+
+  EXPECT_THROW(Paletti("nothing.pzx", pal, nullptr), FatalError);
+  WriteFile(dir / "short.pzx", std::vector<uint8_t>(10, 1));
+  EXPECT_THROW(Paletti("short.pzx", pal, nullptr), FatalError);
+  SetDataDir(".");
+}
+
+TEST(Palette, MixesThroughTheTable) {
+  std::vector<uint8_t> table(kColourTableBytes);
+  for (int i = 0; i < kColourTableBytes; ++i) table[i] = static_cast<uint8_t>(i * 7 + i / 1024);
+  uint8_t pal[768] = {};
+  pal[3] = 63;  // entry 1 red
+  int anti[768];
+  for (int i = 0; i < 768; ++i) anti[i] = pal[i] >> 1;
+  EXPECT_EQ(_mix(50, 1, 0, table.data(), pal), table[15 * 1024]);
+  EXPECT_EQ(_mix(100, 1, 0, table.data(), pal), table[31 * 1024]);
+  EXPECT_EQ(Mix(1, 0, 1, 0, table.data(), anti), table[31 * 1024]);
+  EXPECT_EQ(Mix(1, 0, 1, 1, table.data(), anti), table[15 * 1024]);
+}
+
+TEST(DataFiles, MatchNamesWithoutRegardToCase) {
+  const auto dir = TempDir("names");
+  WriteFile(dir / "TONTO.PZX", {1});
+  WriteFile(dir / "rovat.dat", {2});
+  WriteFile(dir / "Exact.dat", {3});
+  WriteFile(dir / "EXACT.DAT", {4});
+  SetDataDir(dir);
+  EXPECT_EQ(FindDataFile("tonto.pzx")->filename(), "TONTO.PZX");
+  EXPECT_EQ(FindDataFile("ROVAT.dat")->filename(), "rovat.dat");
+  EXPECT_EQ(FindDataFile("Exact.dat")->filename(), "Exact.dat");
+  EXPECT_EQ(FindDataFile("exact.dat")->filename(), "EXACT.DAT");  // first in byte order
+  EXPECT_FALSE(FindDataFile("missing.pzx"));
+  EXPECT_FALSE(FindDataFile("../names/TONTO.PZX"));
+  SetDataDir(".");
+}
+
+TEST(Tables, MissingShortAndWhole) {
+  const auto dir = TempDir("tables");
+  WriteFile(dir / "short.dat", std::vector<uint8_t>(100));
+  WriteFile(dir / "whole.dat", std::vector<uint8_t>(kColourTableBytes, 9));
+  SetDataDir(dir);
+  try {
+    LoadColourTable("Cells.dat", "Cells.dat puuttuu\n\r");
+    FAIL();
+  } catch (const FatalError& e) {
+    EXPECT_STREQ(e.what(), "Virhe:\n\rCells.dat puuttuu\n\r");
+    EXPECT_TRUE(e.text_mode_first);
+  }
+  EXPECT_THROW(LoadColourTable("short.dat", "x"), FatalError);
+  EXPECT_EQ(LoadColourTable("WHOLE.DAT", "x")[kColourTableBytes - 1], 9);
+  SetDataDir(".");
+}
+
+TEST(Timing, WaitsSkipsAndLeavesKeysBuffered) {
+  HeadlessRun run({{5, 'a'}, {5, 27}});
+  Timer t;
+  EXPECT_EQ(t.NeedToSkip(0), 0);
+  t.WaitUntil(3);
+  EXPECT_EQ(Counter.load(), 3);
+  EXPECT_EQ(t.NeedToSkip(3), 0);
+  t.WaitUntil(4);
+  EXPECT_EQ(t.NeedToSkip(3), 1);
+  t.WaitUntil(2);  // already passed: returns at once
+  EXPECT_EQ(Counter.load(), 4);
+  EXPECT_FALSE(KeyWaiting());
+  t.WaitUntil(5);
+  EXPECT_TRUE(KeyWaiting());
+  EXPECT_TRUE(KeyWaiting());  // testing does not consume
+  EXPECT_EQ(Nappi() & 0xff, 'a');
+  EXPECT_EQ(demoend, 0);
+  EXPECT_EQ(Nappi() & 0xff, 27);
+  EXPECT_EQ(demoend, 1);
+  EXPECT_FALSE(KeyWaiting());
+}
+
+}  // namespace

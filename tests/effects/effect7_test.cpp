@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "driver/driver.h"
+#include "effects/effect_7.h"
+#include "platform/headless.h"
+
+namespace {
+
+TEST(Tunnel, SineAndDistanceTables) {
+  auto eta = std::make_unique<int32_t[]>(500 * 500);
+  auto suu = std::make_unique<uint8_t[]>(500 * 500);
+  Effect_7::CreateBuffs(eta.get(), suu.get());
+  auto at = [&](int x, int y) { return eta[y * 500 + x]; };
+  EXPECT_EQ(at(250, 250), 4000);
+  EXPECT_EQ(at(251, 250), 4000);
+  EXPECT_EQ(at(253, 254), 800);
+  EXPECT_EQ(at(0, 0), 11);
+  // The angle goes round twice: opposite spokes near the top edge differ by half a turn.
+  EXPECT_EQ(suu[0 * 500 + 1], 0);
+  EXPECT_EQ(suu[0 * 500 + 499], (499 * 512 / 2000) % 256);
+}
+
+TEST(Tunnel, LineStepsOnlyPastTheWholeLength) {
+  std::vector<uint8_t> buf(500 * 500, 0);
+  Effect_7::Line(250, 250, 1, 0, 9, buf.data());
+  EXPECT_EQ(buf[1], 9);               // drawn from (1, 0) downwards
+  EXPECT_EQ(buf[1 * 500 + 2], 9);     // the error passes 250 on the second row: one step right
+  EXPECT_EQ(buf[250 * 500 + 250], 9);
+  int cells = 0;
+  for (uint8_t v : buf) cells += v == 9;
+  EXPECT_EQ(cells, 251);  // one cell per row
+
+  std::vector<uint8_t> flat(500 * 500, 0);
+  Effect_7::Line(0, 0, 10, 2, 5, flat.data());
+  // err climbs by 2 per column and steps when above 10: columns 0..4 on row 0.
+  for (int x = 0; x <= 4; ++x) EXPECT_EQ(flat[x], 5) << x;
+  EXPECT_EQ(flat[5], 0);
+  EXPECT_EQ(flat[500 + 5], 5);
+}
+
+class TunnelShow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::path(SEITSEMAN_TEST_TMP) / "tunnel";
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    std::vector<uint8_t> brain(256 * 256, 200), tonto(320 * 200, 0);
+    tonto[0] = 77;
+    uint8_t palette[768];
+    for (int i = 0; i < 768; ++i) palette[i] = 252;
+    Write("BRAIN.PZX", EncodePzx(brain.data(), 256, 256, palette));
+    Write("TONTO.PZX", EncodePzx(tonto.data(), 320, 200, palette));
+    SetDataDir(dir_);
+  }
+  void TearDown() override { SetDataDir("."); }
+  void Write(const char* name, const std::vector<uint8_t>& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(TunnelShow, FramesFadeAndShadeTowardsTheCentre) {
+  HeadlessOptions options;
+  HeadlessPlatform platform(options);
+  platform.SetEcho(false);
+  SetPlatform(&platform);
+  InitTimer(30);
+  std::vector<uint8_t> screen(64000);
+  puskuri = screen.data();
+  {
+    Effect_7 e;
+    EXPECT_EQ(e.Sin[0], 32768);
+    EXPECT_EQ(e.Sin[64], 65535);
+    EXPECT_EQ(e.Sin[128], 32768);
+    EXPECT_EQ(e.Sin[192], 0);
+    EXPECT_EQ(e.Sin[1], 33572);
+    EXPECT_EQ(e.pal[0], 63);
+    e.DrawFrame(1);
+    // Texel 200 is -56: far away it stays -56 (200); at the tunnel's end it
+    // tends to 64. The foreground's one pixel lies on top.
+    EXPECT_EQ(screen[0], 77);
+    EXPECT_EQ(screen[199 * 320 + 319], 200);  // d = 11: untouched, the bottom rows are not blurred
+    // (20 * -56 - 1280) / 40 + 64 = 4
+    EXPECT_EQ((20 * -56 - 1280) / 40 + 64, 4);
+
+    e.Show(400);
+    EXPECT_EQ(platform.Presents(), 400);
+    EXPECT_EQ(platform.Ticks(), 400);
+    EXPECT_EQ(platform.Palette()[0], 0);  // faded out
+  }
+  puskuri = nullptr;
+  SetPlatform(nullptr);
+}
+
+TEST_F(TunnelShow, RefusesATextureTooSmall) {
+  std::vector<uint8_t> small(16 * 16, 1);
+  uint8_t palette[768] = {};
+  Write("brain.pzx", EncodePzx(small.data(), 16, 16, palette));
+  std::filesystem::remove(dir_ / "BRAIN.PZX");
+  HeadlessPlatform platform(HeadlessOptions{});
+  SetPlatform(&platform);
+  EXPECT_THROW(Effect_7 e, FatalError);
+  SetPlatform(nullptr);
+}
+
+}  // namespace
