@@ -24,7 +24,13 @@ struct Result {
 
 inline std::string Quote(const std::string& s) {
   std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  for (char c : s) {
+    if (c == '\'') {
+      q.append("'\\''");
+    } else {
+      q.push_back(c);
+    }
+  }
   return q + "'";
 }
 
@@ -51,10 +57,10 @@ inline Result Run(const std::string& program, const std::vector<std::string>& ar
   const std::string tag = std::to_string(::getpid()) + "_" + std::to_string(serial++);
   const fs::path out = scratch / (tag + ".out"), err = scratch / (tag + ".err");
   std::string cmd;
-  if (!cwd.empty()) cmd += "cd " + Quote(cwd.string()) + " && ";
-  cmd += Quote(program);
-  for (const auto& a : args) cmd += " " + Quote(a);
-  cmd += " >" + Quote(out.string()) + " 2>" + Quote(err.string()) + " </dev/null";
+  if (!cwd.empty()) cmd.append("cd ").append(Quote(cwd.string())).append(" && ");
+  cmd.append(Quote(program));
+  for (const auto& a : args) cmd.append(" ").append(Quote(a));
+  cmd.append(" >").append(Quote(out.string())).append(" 2>").append(Quote(err.string())).append(" </dev/null");
   const int raw = std::system(cmd.c_str());
   Result r;
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
