@@ -40,17 +40,17 @@ std::optional<int> ParseOptions(int argc, char** argv, ShowOptions& o) {
   std::string capture;
   app.add_option("--data", o.data, "read the data files from DIR (default: the current folder)")
       ->type_name("DIR")
-      ->check(CLI::ExistingDirectory);
+      ->check(CLI::Validator(CLI::ExistingDirectory).description(""));
   app.add_flag("--fullscreen", o.fullscreen, "start full screen (Alt+Enter or F11 toggles)");
   app.add_option("--scale", o.scale, "window size as a multiple of the screen")
       ->type_name("N")
-      ->check(CLI::Range(1, 16));
+      ->check(CLI::Range(1, 16).description(""));
   app.add_flag("--no-aspect", o.no_aspect, "square pixels instead of the 4:3 picture");
   app.add_flag("--mute", o.mute, "no music, no audio device");
   app.add_option("--part", o.part, "start at part N: 1 yard, 2 water, 3 evolution, 4 portraits, 5 gears, "
                                    "6 creatures, 7 tunnel")
       ->type_name("N")
-      ->check(CLI::Range(1, 7));
+      ->check(CLI::Range(1, 7).description(""));
   app.add_flag("--headless", o.headless, "no window and no sound; a virtual clock");
   app.add_option("--keys", keys, "scripted keys for headless runs: TICK:KEY pairs separated by commas, "
                                  "KEY one of esc, space, enter or one character")
@@ -58,9 +58,9 @@ std::optional<int> ParseOptions(int argc, char** argv, ShowOptions& o) {
   auto* cap = app.add_option("--capture", capture, "headless, writing frame_NNNNNN.png per tick and music.wav")
                   ->type_name("DIR");
   app.add_option("--from", o.from, "first tick to capture (default 1)")->type_name("T")->needs(cap)
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Validator(CLI::PositiveNumber).description(""));
   app.add_option("--to", o.to, "last tick to capture (default: the end of the show)")->type_name("T")->needs(cap)
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Validator(CLI::PositiveNumber).description(""));
   app.add_flag("--timedemo", o.timedemo, "headless; print per part milliseconds per frame");
   app.set_version_flag("--version", "seitseman " SEITSEMAN_VERSION);
   try {
