@@ -11,7 +11,7 @@ constexpr int kPcxHeader = 128;
 std::string DecodePzx(const std::vector<uint8_t>& file, int filetype, PzxImage& out) {
   const size_t size_at = filetype == 0 ? 8 : 0;
   const size_t data_at = filetype == 0 ? kPcxHeader : 4;
-  if (file.size() < size_at + 4) {
+  if (file.size() < data_at) {
     return filetype == 0 ? "shorter than its 128-byte header" : "shorter than its 4-byte header";
   }
   const int w = (file[size_at] | file[size_at + 1] << 8) + 1;
