@@ -59,7 +59,13 @@ int main(int argc, char** argv) {
   }
 
   SetPlatform(platform.get());
-  const int status = RunShow(options.part);
+  int status = 1;
+  try {
+    status = RunShow(options.part);
+  } catch (const std::exception& e) {
+    // Not one of the show's own errors: the platform failed under it.
+    std::fprintf(stderr, "seitseman: %s\n", e.what());
+  }
   platform->Finish();
   SetPlatform(nullptr);
   return status;

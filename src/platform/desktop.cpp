@@ -19,6 +19,12 @@
 
 #include "platform/music.h"
 
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <unistd.h>
+#define SEITSEMAN_QUIET_STDERR 1
+#endif
+
 namespace {
 
 constexpr const char* kWindowTitle = "Seitsemän";
@@ -140,6 +146,34 @@ void Note(const std::string& line) {
   std::fflush(stderr);
 }
 
+// Keeps stderr quiet while it lives. Sound libraries print pages of their own
+// diagnostics when there is no sound card; the show says it in one line.
+class QuietStderr {
+ public:
+  QuietStderr() {
+#ifdef SEITSEMAN_QUIET_STDERR
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+#endif
+  }
+  ~QuietStderr() {
+#ifdef SEITSEMAN_QUIET_STDERR
+    if (saved_ >= 0) {
+      dup2(saved_, STDERR_FILENO);
+      close(saved_);
+    }
+#endif
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  [[maybe_unused]] int saved_ = -1;
+};
+
 void AudioCallback(void* user, Uint8* stream, int len) {
   static_cast<MusicPlayer*>(user)->Render(reinterpret_cast<int16_t*>(stream), len / 4);
 }
@@ -149,7 +183,7 @@ void AudioCallback(void* user, Uint8* stream, int len) {
 // ---------------------------------------------------------------------------
 
 struct DesktopPlatform::Impl {
-  explicit Impl(DesktopOptions o) : options(std::move(o)) {}
+  explicit Impl(DesktopOptions o) : options(std::move(o)), fullscreen(options.fullscreen) {}
 
   DesktopOptions options;
 
@@ -162,16 +196,17 @@ struct DesktopPlatform::Impl {
   bool targets = false;  // the renderer draws into textures
   int max_texture_w = 0;
   int max_texture_h = 0;
-  bool fullscreen = false;
+  bool visible = false;     // in graphics mode
+  bool fullscreen = false;  // kept across text mode, as toggled last
 
-  std::array<uint8_t, kScreenBytes> frame{};
-  bool have_frame = false;
+  std::array<uint8_t, kScreenBytes> frame{};  // the last presented frame
   std::array<uint8_t, kPaletteBytes> palette{};
   std::array<uint32_t, 256> colours{};  // the palette as ARGB8888
 
   // Keyboard.
   std::deque<int> keys;
   bool quit_pending = false;  // an Esc for closing the window is buffered
+  bool repeating = false;     // the last key-down was the keyboard's auto-repeat
   int screenshots = 0;
 
   // Music.
@@ -187,8 +222,10 @@ struct DesktopPlatform::Impl {
 
   void (*previous_interrupt)(int) = SIG_DFL;
 
-  void OpenWindow();
-  void CloseWindow();
+  void CreateWindow();
+  void DestroyWindow();
+  void ShowWindow();
+  void HideWindow();
   void DestroyTextures();
   bool CreateTextures();
   void Show();
@@ -202,8 +239,9 @@ struct DesktopPlatform::Impl {
   void StopMusic();
 };
 
-void DesktopPlatform::Impl::OpenWindow() {
-  if (window) return;
+// The window is made hidden at start-up, so that a display that cannot give
+// one is found before anything else happens.
+void DesktopPlatform::Impl::CreateWindow() {
   const ViewSize shown = ShownSize(options.aspect);
   int scale = options.scale;
   if (scale <= 0) {
@@ -224,7 +262,7 @@ void DesktopPlatform::Impl::OpenWindow() {
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) {
     const std::string why = SdlError();
-    CloseWindow();
+    DestroyWindow();
     throw std::runtime_error("cannot draw into the window: " + why);
   }
   SDL_RendererInfo info{};
@@ -235,31 +273,38 @@ void DesktopPlatform::Impl::OpenWindow() {
   }
   if (!CreateTextures()) {
     const std::string why = SdlError();
-    CloseWindow();
+    DestroyWindow();
     throw std::runtime_error("cannot make the screen texture: " + why);
   }
+}
 
-  fullscreen = options.fullscreen;
-  if (fullscreen) {
-    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    SDL_ShowCursor(SDL_DISABLE);
-  }
+void DesktopPlatform::Impl::ShowWindow() {
+  if (!window || visible) return;
+  frame.fill(0);  // a new mode starts with a clear screen
+  SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
   SDL_ShowWindow(window);
   SDL_RaiseWindow(window);
   SDL_StartTextInput();
+  visible = true;
   Show();
 }
 
-void DesktopPlatform::Impl::CloseWindow() {
+void DesktopPlatform::Impl::HideWindow() {
+  if (!window || !visible) return;
+  SDL_StopTextInput();
+  SDL_HideWindow(window);
+  SDL_ShowCursor(SDL_ENABLE);
+  visible = false;
+}
+
+void DesktopPlatform::Impl::DestroyWindow() {
   DestroyTextures();
   if (renderer) SDL_DestroyRenderer(renderer);
   renderer = nullptr;
-  if (window) {
-    SDL_StopTextInput();
-    SDL_DestroyWindow(window);
-    SDL_ShowCursor(SDL_ENABLE);
-  }
+  if (window) SDL_DestroyWindow(window);
   window = nullptr;
+  visible = false;
 }
 
 void DesktopPlatform::Impl::DestroyTextures() {
@@ -280,18 +325,14 @@ bool DesktopPlatform::Impl::CreateTextures() {
 
 // Draws the last presented frame through the current palette.
 void DesktopPlatform::Impl::Show() {
-  if (!renderer || !screen_texture) return;
+  if (!visible || !renderer || !screen_texture) return;
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(screen_texture, nullptr, &pixels, &pitch) == 0) {
     for (int y = 0; y < kScreenHeight; ++y) {
       auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
       const uint8_t* src = frame.data() + y * kScreenWidth;
-      if (have_frame) {
-        for (int x = 0; x < kScreenWidth; ++x) row[x] = colours[src[x]];
-      } else {
-        std::fill(row, row + kScreenWidth, 0xFF000000u);
-      }
+      for (int x = 0; x < kScreenWidth; ++x) row[x] = colours[src[x]];
     }
     SDL_UnlockTexture(screen_texture);
   }
@@ -369,19 +410,26 @@ void DesktopPlatform::Impl::Handle(const SDL_Event& e) {
       Show();
       break;
     case SDL_KEYDOWN: {
+      // Auto-repeat is no key press of its own (held keys would otherwise
+      // end one part after another); its text input follows it and is
+      // dropped too.
+      repeating = e.key.repeat != 0;
       const KeyDecision d = DecideKeyDown(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod,
                                           e.key.repeat != 0);
       switch (d.action) {
-        case KeyAction::kBuffer: BufferKey(d.code); break;
+        case KeyAction::kBuffer: if (!repeating) BufferKey(d.code); break;
         case KeyAction::kToggleFullscreen: ToggleFullscreen(); break;
         case KeyAction::kScreenshot: Screenshot(); break;
         case KeyAction::kNone: break;
       }
       break;
     }
+    case SDL_KEYUP:
+      repeating = false;
+      break;
     case SDL_TEXTINPUT: {
       const int code = TextCode(e.text.text);
-      if (code) BufferKey(code);
+      if (code && !repeating) BufferKey(code);
       break;
     }
     default:
@@ -400,7 +448,7 @@ void DesktopPlatform::Impl::BufferQuit() {
 }
 
 void DesktopPlatform::Impl::ToggleFullscreen() {
-  if (!window) return;
+  if (!visible) return;
   fullscreen = !fullscreen;
   SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
@@ -474,6 +522,12 @@ DesktopPlatform::DesktopPlatform(DesktopOptions options) : impl_(std::make_uniqu
     SDL_Quit();
     throw std::runtime_error("no display for the window (neither X11 nor Wayland answered); --headless runs without one");
   }
+  try {
+    impl_->CreateWindow();
+  } catch (...) {
+    SDL_Quit();
+    throw;
+  }
   g_interrupts = 0;
   impl_->previous_interrupt = std::signal(SIGINT, OnInterrupt);
   if (impl_->previous_interrupt == SIG_ERR) impl_->previous_interrupt = SIG_DFL;
@@ -483,18 +537,17 @@ DesktopPlatform::DesktopPlatform(DesktopOptions options) : impl_(std::make_uniqu
 DesktopPlatform::~DesktopPlatform() {
   impl_->StopClock();
   impl_->StopMusic();
-  impl_->CloseWindow();
+  impl_->DestroyWindow();
   std::signal(SIGINT, impl_->previous_interrupt);
   SDL_Quit();
 }
 
-void DesktopPlatform::GraphicsMode() { impl_->OpenWindow(); }
+void DesktopPlatform::GraphicsMode() { impl_->ShowWindow(); }
 
-void DesktopPlatform::TextMode() { impl_->CloseWindow(); }
+void DesktopPlatform::TextMode() { impl_->HideWindow(); }
 
 void DesktopPlatform::Present(const uint8_t* screen) {
   std::memcpy(impl_->frame.data(), screen, kScreenBytes);
-  impl_->have_frame = true;
   impl_->Pump();
   impl_->Show();
 }
@@ -507,7 +560,7 @@ void DesktopPlatform::SetPalette(const uint8_t* palette) {
     const uint32_t b = Widen6(palette[3 * i + 2]);
     impl_->colours[i] = 0xFF000000u | r << 16 | g << 8 | b;
   }
-  if (impl_->have_frame) impl_->Show();
+  impl_->Show();  // recolours the frame on screen at once
 }
 
 bool DesktopPlatform::KeyWaiting() {
@@ -548,22 +601,27 @@ void DesktopPlatform::StartMusic() {
     Note(error + "; the show runs silent");
     return;
   }
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    Note("no audio (" + SdlError() + "); the show runs silent");
-    return;
+  std::string open_error;
+  {
+    QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      open_error = "no audio (" + SdlError() + ")";
+    } else {
+      impl_->audio_started = true;
+      SDL_AudioSpec want{};
+      want.freq = MusicPlayer::kRate;
+      want.format = AUDIO_S16SYS;
+      want.channels = 2;
+      want.samples = 1024;
+      want.callback = AudioCallback;
+      want.userdata = music.get();
+      SDL_AudioSpec have{};
+      impl_->audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+      if (!impl_->audio) open_error = "no audio device (" + SdlError() + ")";
+    }
   }
-  impl_->audio_started = true;
-  SDL_AudioSpec want{};
-  want.freq = MusicPlayer::kRate;
-  want.format = AUDIO_S16SYS;
-  want.channels = 2;
-  want.samples = 1024;
-  want.callback = AudioCallback;
-  want.userdata = music.get();
-  SDL_AudioSpec have{};
-  impl_->audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (!impl_->audio) {
-    Note("no audio device (" + SdlError() + "); the show runs silent");
+  if (!open_error.empty()) {
+    Note(open_error + "; the show runs silent");
     impl_->StopMusic();
     return;
   }
