@@ -1,0 +1,103 @@
+// The yard and the faces.
+#include "effects/effect_4.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "driver/driver.h"
+
+Eff4_Vaihe Eff4_Phase(int frame, int frames) {
+  Eff4_Vaihe v;
+  if (frames <= 0) return v;
+  const int64_t f = frame;
+  const int64_t p1 = int64_t{2} * frames / 3;
+  const int64_t p2 = int64_t{5} * frames / 6;
+  // Parts shorter than six ticks have no sixth: a tick stands in for it.
+  const int64_t s = std::max<int64_t>(frames / 6, 1);
+  const auto wobble = static_cast<int64_t>(std::sin(frame / 10.0) * 100);
+
+  if (f < p2) {
+    int64_t m;
+    if (f < p1) {
+      v.phase = 1;
+      m = std::clamp<int64_t>(wobble + 19000 * f / p1, 0, 18999);
+    } else {
+      v.phase = 2;
+      // Stepping back stays within the last three morphs, whatever the length.
+      m = std::clamp<int64_t>(wobble + 19000 - 3000 * (f - p1) / s, 16000, 18999);
+    }
+    v.stage = static_cast<int>(m / 1000);
+    v.percent = 1000 - static_cast<int>(m % 1000);
+    v.under = v.phase == 2 && v.stage == 17;
+  } else {
+    v.phase = 3;
+    v.stage = 19;
+    v.percent = 1000 - static_cast<int>(std::clamp<int64_t>(4000 * (f - p2) / s, 0, 999));
+  }
+  const int64_t q = 12 * f / frames;
+  if (q % 2 == 1 && q / 2 <= 4) v.overlay = static_cast<int>(q / 2);
+  return v;
+}
+
+Effect_4::Effect_4() {
+  {
+    const Bitmap all("PIHA.PZX", 1);  // the 20 frames stacked vertically
+    for (int i = 0; i < 20; i++) {
+      kuvat[i] = std::make_unique<Bitmap>(0, 200 * i, 319, 200 * i + 199, &all);
+      if (i <= 18) mfs[i] = std::make_unique<Morph>(("fram" + std::to_string(i + 1) + ".DAT").c_str(), 320, 200);
+    }
+  }
+  kuvat[20] = std::make_unique<Bitmap>("NAAMA1.PZX", 1);
+  kuvat[21] = std::make_unique<Bitmap>("NAAMA2.PZX", 1);
+  pihap[0] = std::make_unique<Bitmap>("PIHAPUU1.PZX", 1);
+  pihap[1] = std::make_unique<Bitmap>("PIHAPUU2.PZX", 1);
+  for (int i = 0; i < 5; i++) {
+    pihat[i] = std::make_unique<Bitmap>(("PIHAT" + std::to_string(i + 1) + ".PZX").c_str(), 1);
+  }
+  mfs[19] = std::make_unique<Morph>("FACETRAN.DAT", 320, 200);
+  MLEFTX = 10;
+  MUPY = 40;
+  MDOWNY = 160;
+  MRIGHTX = 310;
+  Paletti("piha.pzx", pal, nullptr);
+  Paletti("naama1.pzx", facepal, nullptr);
+  antialias = LoadColourTable("eff4al1.dat", "eff4al1.dat puuttuu\n\r");
+  facealias = LoadColourTable("eff4al2.dat", "eff4al2.dat puuttuu\n\r");
+}
+
+Effect_4::~Effect_4() = default;
+
+void Effect_4::Show(int frames) {
+  const int p2 = 5 * frames / 6;
+  TummennettuPaletti(pal, 0);
+  Timer tim;
+  // The only clearing: outside the morph window the screen keeps whatever
+  // the foregrounds and overlays have left there.
+  std::memset(puskuri, 0, kScreenBytes);
+  for (int frame = 1; frame <= frames && !KeyWaiting(); frame++) {
+    if (frame <= 99) {
+      TummennettuPaletti(pal, frame);
+    } else if (frame == 100) {
+      VaihdaPaletti(pal);
+    }
+    const Eff4_Vaihe v = Eff4_Phase(frame, frames);
+    if (v.phase < 3) {
+      if (v.under) kuvat[17]->Ruudulle(MLEFTX, MUPY, MRIGHTX, MDOWNY, 0, 0, puskuri, -1);
+      mfs[v.stage]->Ruudulle(0, 0, kuvat[v.stage].get(), kuvat[v.stage + 1].get(), v.percent, puskuri, pal,
+                             antialias.get(), 100, 1);
+      pihap[0]->Ruudulle(0, 0, puskuri, 0);
+    } else {
+      if (frame == p2) VaihdaPaletti(facepal);
+      mfs[19]->Ruudulle(0, 0, kuvat[20].get(), kuvat[21].get(), v.percent, puskuri, facepal, facealias.get(), 100,
+                        1);
+      if (frames - frame <= 99) TummennettuPaletti(facepal, frames - frame);
+      pihap[1]->Ruudulle(0, 0, puskuri, 0);
+    }
+    if (v.overlay >= 0) pihat[v.overlay]->Ruudulle(0, 0, puskuri, 0);
+    Present();
+    tim.WaitUntil(frame);
+  }
+  while (KeyWaiting()) Nappi();
+}

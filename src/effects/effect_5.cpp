@@ -1,0 +1,48 @@
+// The portrait chain.
+#include "effects/effect_5.h"
+
+#include <algorithm>
+#include <string>
+
+#include "driver/driver.h"
+
+Eff5_Vaihe Eff5_Phase(int frame, int frames) {
+  if (frames <= 0) return {};
+  const auto v = static_cast<int>(std::clamp<int64_t>(int64_t{4000} * frame / frames, 0, 3999));
+  return {v / 1000, 1000 - v % 1000};
+}
+
+Effect_5::Effect_5() {
+  {
+    const Bitmap all("ROVAT.PZX", 1);  // the five portraits side by side
+    for (int i = 0; i < 5; i++) {
+      kuvat[i] = std::make_unique<Bitmap>(140 * i, 0, 140 * i + 139, 199, &all);
+      if (i <= 3) mfs[i] = std::make_unique<Morph>(("rova" + std::to_string(i + 1) + ".DAT").c_str(), 140, 200);
+    }
+  }
+  rovataus = std::make_unique<Bitmap>("ROVATAUS.pZX", 1);
+  MLEFTX = 0;
+  MUPY = 0;
+  MDOWNY = 199;
+  MRIGHTX = 319;
+  Paletti("ROVAT.pZx", pal, nullptr);
+  antialias = LoadColourTable("ROVAT.dat", "Rovat.dat puuttuu\n\r");
+}
+
+Effect_5::~Effect_5() = default;
+
+void Effect_5::Show(int frames) {
+  VaihdaPaletti(pal);
+  Timer tim;
+  for (int frame = 1; frame <= frames && !KeyWaiting(); frame++) {
+    // A background of another size is not drawn: the morph goes over the
+    // previous frame.
+    rovataus->TaytaRuutu(puskuri);
+    const Eff5_Vaihe v = Eff5_Phase(frame, frames);
+    mfs[v.stage]->Ruudulle(90, 0, kuvat[v.stage].get(), kuvat[v.stage + 1].get(), v.percent, puskuri, pal,
+                           antialias.get(), 100, 1);
+    Present();
+    tim.WaitUntil(frame);
+    if (frames > 100 && frame > frames - 100) VaalennettuPaletti(pal, frame - frames + 100);
+  }
+}

@@ -1,0 +1,146 @@
+// Morphing: a small planar triangle mesh whose points have one position in a
+// first image and another in a second, its file format (*.DAT), and the
+// renderer that draws the mesh as a shape-interpolated cross-dissolve of the
+// two images through a colour-mixing table.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "image/bitmap.h"
+
+// ---- The mesh --------------------------------------------------------------
+
+// Capacity of every slot table of a mesh (points, lines, triangles).
+inline constexpr int kMorphSlots = 100;
+
+struct M_Point {
+  int32_t x = 0;  // column in pixels of the plane's image
+  int32_t y = 0;  // row
+};
+
+// An undirected edge between two point slots.
+struct M_Line {
+  int32_t p1 = -1;
+  int32_t p2 = -1;
+};
+
+// A triangle made of three line slots. x, y and p are a cache that
+// UpdatePoly() derives from the lines and points: p holds the corner point
+// slots in orientation order, x[c][plane] / y[c][plane] their positions in
+// planes 0 and 1.
+struct M_Poly {
+  int32_t l1 = -1, l2 = -1, l3 = -1;
+  int32_t x[3][2] = {};
+  int32_t y[3][2] = {};
+  int32_t p[3] = {-1, -1, -1};
+};
+
+class Morph {
+ public:
+  // Nominal image size: new points are clamped into 0 .. maxx-1, 0 .. maxy-1
+  // and the renderer mirrors about column maxx / 2.
+  int maxx = 0;
+  int maxy = 0;
+  // points[i][plane]: plane 0 = position in the first image, plane 1 = in
+  // the second, plane 2 = working position written by every Ruudulle().
+  // A slot is in use exactly when points[i][0] is set (then all three are).
+  std::unique_ptr<M_Point> points[kMorphSlots][3];
+  std::unique_ptr<M_Line> lines[kMorphSlots];
+  std::unique_ptr<M_Poly> polys[kMorphSlots];
+
+  // Loads the mesh file `tiedosto` from the data directory (name matched
+  // without regard to case). A missing file prints a notice, a damaged one a
+  // line naming the problem; both then give the default mesh of max x may.
+  // A file that is read sets the size from its own header.
+  Morph(const char* tiedosto, int max, int may);
+  // The default mesh of max x may.
+  Morph(int max, int may);
+  ~Morph();
+  Morph(const Morph&) = delete;
+  Morph& operator=(const Morph&) = delete;
+
+  // Mesh building: each returns the new slot (the lowest free one) or -1.
+  int NewPoint(int x, int y, int x2, int y2);
+  int NewLine(int p1, int p2);
+  int NewPoly(int l1, int l2, int l3);
+
+  // Consistency: removes line k when one of its endpoints is gone.
+  void UpdateLine(int k);
+  // Removes triangle k unless it is a proper triangle of three existing
+  // lines over exactly three points; otherwise recomputes its cache.
+  void UpdatePoly(int k);
+
+  // Sets the size and builds the default mesh: the image rectangle cut into
+  // four triangles meeting at the centre (5 points, 8 lines, 4 triangles).
+  void Tyhja(int max, int may);
+  // Releases every point, line and triangle; the size stays.
+  void Clear();
+
+  // Replaces the mesh with the file's contents. Returns an empty string, or
+  // the problem when the file is missing ("missing") or damaged; on failure
+  // the mesh is left empty (no records) and the size unchanged.
+  std::string Load(std::string_view tiedosto);
+
+  // Writes the mesh to `tiedosto` (a path, not looked up in the data
+  // directory) through a temporary file beside it that is renamed over the
+  // old one. Returns false, leaving any old file as it was, when it cannot.
+  bool Save(const std::filesystem::path& tiedosto) const;
+
+  // Draws the mesh into `puskuri` (rows MLEVX bytes apart, 64000 bytes) as a
+  // morph from bmp2 (percent 0) to bmp1 (percent 1000), with the mesh origin
+  // at (x, y), scaled by percenti percent and mirrored about column maxx / 2
+  // when mirror is -1. Colours are mixed through antipal (768 values 0..63)
+  // and the colour-mixing table antialia made for it. Overwrites plane 2.
+  void Ruudulle(int x, int y, const Bitmap* bmp1, const Bitmap* bmp2, int percent, uint8_t* puskuri,
+                const uint8_t* antipal, const uint8_t* antialia, int percenti, int mirror);
+};
+
+// ---- The renderer ----------------------------------------------------------
+
+// The morph clip window (inclusive bounds) and the destination row width.
+// They start as the whole 320 x 200 screen. Whatever they hold, the renderer
+// writes only inside a 64000-byte destination.
+extern int MLEFTX, MRIGHTX, MUPY, MDOWNY, MLEVX;
+inline constexpr int kMorphDestBytes = 64000;
+
+// The stepping state of one texture while one triangle is drawn; all
+// increments and running coordinates are 16.16.
+struct TextureInfo {
+  const Bitmap* texture = nullptr;
+  int32_t tx1 = 0, ty1 = 0, tx2 = 0, ty2 = 0, tx3 = 0, ty3 = 0;
+  int w = 0;
+  int32_t itx1 = 0, ity1 = 0;  // per row along the long edge
+  int32_t itx2 = 0, ity2 = 0;  // per row along the current short edge
+  int32_t dtx1 = 0, dty1 = 0;  // on the long edge at the current row
+  int32_t dtx2 = 0, dty2 = 0;  // on the short edge at the current row
+};
+
+// One triangle: screen corners (wx, wy), texels in from1 (t1x, t1y) and in
+// from2 (t2x, t2y), and the share 0..100 of from1 at each corner (perc2 or
+// perc3 of -1000 means the same as perc1). Corners in any order and winding.
+// Texel coordinates outside a bitmap are clamped to its edges.
+void DrawPolyDualText(int32_t wx1, int32_t wy1, int32_t t1x1, int32_t t1y1, int32_t t2x1, int32_t t2y1,
+                      int32_t wx2, int32_t wy2, int32_t t1x2, int32_t t1y2, int32_t t2x2, int32_t t2y2,
+                      int32_t wx3, int32_t wy3, int32_t t1x3, int32_t t1y3, int32_t t2x3, int32_t t2y3,
+                      uint8_t* where, const Bitmap* from1, const Bitmap* from2, const uint8_t* antialias,
+                      const uint8_t* pal, int32_t perc1, int32_t perc2, int32_t perc3);
+
+// One span of row yk from column x1k (texels dtx1/dty1, share perc1) to x2k
+// (texels dtx2/dty2, share perc2), both ends included, clipped to the morph
+// clip window.
+void thlineMorph(int32_t x1k, int32_t x2k, int32_t yk, TextureInfo* tx1, TextureInfo* tx2, uint8_t* where,
+                 int32_t perc1, int32_t perc2, const uint8_t* antialias, const uint8_t* pal);
+
+// The mixed colour of palette indices c1 and c2, p percent of c1 (0..100),
+// looked up in the colour-mixing table made for pal.
+inline uint8_t MorphMix(int p, uint8_t c1, uint8_t c2, const uint8_t* antialias, const uint8_t* pal) {
+  const int q = 100 - p;
+  const int r = ((p * pal[3 * c1] + q * pal[3 * c2]) / 200) & 31;
+  const int g = ((p * pal[3 * c1 + 1] + q * pal[3 * c2 + 1]) / 200) & 31;
+  const int b = ((p * pal[3 * c1 + 2] + q * pal[3 * c2 + 2]) / 200) & 31;
+  return antialias[r * 1024 + g * 32 + b];
+}

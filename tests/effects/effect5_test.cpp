@@ -1,0 +1,211 @@
+// The portrait chain: its stage arithmetic, the pictures it shows, the fade
+// to white, keys and missing files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "effects/effect_5.h"
+#include "platform/headless.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Keeps every presented frame and every palette written.
+class Recorder : public HeadlessPlatform {
+ public:
+  explicit Recorder(HeadlessOptions o = {}) : HeadlessPlatform(std::move(o)) { SetEcho(false); }
+  void Present(const uint8_t* screen) override {
+    HeadlessPlatform::Present(screen);
+    frames.emplace_back(screen, screen + kScreenBytes);
+  }
+  void SetPalette(const uint8_t* palette) override {
+    HeadlessPlatform::SetPalette(palette);
+    palettes.emplace_back(palette, palette + kPaletteBytes);
+  }
+  std::vector<std::vector<uint8_t>> frames;
+  std::vector<std::vector<uint8_t>> palettes;
+};
+
+TEST(PortraitPhase, StagesOfACall) {
+  struct Case {
+    int frame, frames, stage, percent;
+  };
+  const Case cases[] = {
+      // Show(6): stages 0, 1, 2 (exactly the third picture), 2, 3, 3 (mix 1).
+      {1, 6, 0, 334}, {2, 6, 1, 667}, {3, 6, 2, 1000}, {4, 6, 2, 334}, {5, 6, 3, 667}, {6, 6, 3, 1},
+      {1, 300, 0, 987}, {75, 300, 1, 1000}, {299, 300, 3, 14}, {300, 300, 3, 1}, {0, 300, 0, 1000},
+  };
+  for (const Case& c : cases) {
+    const Eff5_Vaihe v = Eff5_Phase(c.frame, c.frames);
+    EXPECT_EQ(v.stage, c.stage) << c.frame << "/" << c.frames;
+    EXPECT_EQ(v.percent, c.percent) << c.frame << "/" << c.frames;
+  }
+}
+
+class PortraitShow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(SEITSEMAN_TEST_TMP) / "portraits";
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    // Index i is (2 * (i & 31), 2 * (i >> 5), 0) and the table maps each
+    // such colour back to i: unblended pictures must come out unchanged.
+    uint8_t palette8[768] = {};
+    std::vector<uint8_t> table(32768, 0);
+    for (int i = 0; i < 256; i++) {
+      palette8[3 * i] = static_cast<uint8_t>(8 * (i & 31));
+      palette8[3 * i + 1] = static_cast<uint8_t>(8 * (i >> 5));
+      table[(i & 31) * 1024 + (i >> 5) * 32] = static_cast<uint8_t>(i);
+    }
+    std::vector<uint8_t> portraits(700 * 200), background(320 * 200);
+    for (int y = 0; y < 200; y++) {
+      for (int x = 0; x < 700; x++) portraits[y * 700 + x] = static_cast<uint8_t>(1 + (x * 5 + y * 3 + x / 140 * 50) % 250);
+      for (int x = 0; x < 320; x++) background[y * 320 + x] = static_cast<uint8_t>(251 + (x + y) % 5);
+    }
+    Write("ROVAT.PZX", EncodePzx(portraits.data(), 700, 200, palette8));
+    Write("ROVATAUS.PZX", EncodePzx(background.data(), 320, 200, palette8));
+    Write("ROVAT.DAT", table);
+    for (int i = 1; i <= 4; i++) Morph(140, 200).Save(dir_ / ("rova" + std::to_string(i) + ".DAT"));
+    SetDataDir(dir_);
+    screen_.assign(kScreenBytes, 0);
+    puskuri = screen_.data();
+  }
+  void TearDown() override {
+    SetPlatform(nullptr);
+    SetDataDir(".");
+    puskuri = nullptr;
+  }
+  void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  }
+  void Install(Recorder& r) {
+    SetPlatform(&r);
+    InitTimer(30);
+  }
+
+  fs::path dir_;
+  std::vector<uint8_t> screen_;
+};
+
+TEST_F(PortraitShow, ShowsThePicturesOverTheBackground) {
+  Recorder r;
+  Install(r);
+  Effect_5 e;
+  EXPECT_EQ(r.Console(), "");
+  e.Show(6);
+  ASSERT_EQ(r.frames.size(), 6u);
+  ASSERT_EQ(r.palettes.size(), 1u);  // no fade in a short call
+  EXPECT_EQ(r.palettes[0], std::vector<uint8_t>(e.pal, e.pal + 768));
+  EXPECT_EQ(Counter.load(), 6);
+
+  // Frame 3 shows the third picture unblended, frame 6 the fifth (mix 1).
+  for (auto [frame, picture] : {std::pair{3, 2}, std::pair{6, 4}}) {
+    SCOPED_TRACE(frame);
+    const auto& f = r.frames[frame - 1];
+    const Bitmap& p = *e.kuvat[picture];
+    int wrong = 0;
+    for (int y = 0; y < 200; y++) {
+      for (int x = 0; x < 320; x++) {
+        const uint8_t v = f[y * 320 + x];
+        const uint8_t bg = e.rovataus->buf[y * 320 + x];
+        if (x < 90 || x > 229) {
+          wrong += v != bg;
+        } else if (y > 0) {  // the top row is the flat top of a triangle
+          wrong += v != p.buf[y * 140 + x - 90];
+        } else {
+          wrong += v != bg && v != p.buf[x - 90];
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+TEST_F(PortraitShow, LongCallsFadeToWhite) {
+  Recorder r;
+  Install(r);
+  Effect_5 e;
+  e.Show(300);
+  EXPECT_EQ(r.frames.size(), 300u);
+  ASSERT_EQ(r.palettes.size(), 101u);
+  // Lightness 1 after frame 201, all white after frame 300.
+  for (int i = 0; i < 768; i++) {
+    ASSERT_EQ(r.palettes[1][i], 63 - (63 - e.pal[i]) * 99 / 100) << i;
+    ASSERT_EQ(r.palettes[100][i], 63) << i;
+  }
+  r.palettes.clear();
+  e.Show(100);
+  EXPECT_EQ(r.palettes.size(), 1u);
+}
+
+TEST_F(PortraitShow, WaitingKeyStaysBuffered) {
+  HeadlessOptions o;
+  o.keys = {{0, kKeyEsc}};
+  Recorder r(o);
+  Install(r);
+  Effect_5 e;
+  demoend = 0;
+  e.Show(300);
+  e.Show(6);
+  EXPECT_EQ(r.frames.size(), 0u);
+  EXPECT_EQ(r.palettes.size(), 2u);
+  EXPECT_TRUE(KeyWaiting());
+  EXPECT_EQ(demoend, 0);
+}
+
+TEST_F(PortraitShow, BackgroundOfAnotherSizeIsNotDrawn) {
+  std::vector<uint8_t> narrow(300 * 200, 9);
+  uint8_t palette8[768] = {};
+  Write("ROVATAUS.PZX", EncodePzx(narrow.data(), 300, 200, palette8));
+  Recorder r;
+  Install(r);
+  Effect_5 e;
+  std::fill(screen_.begin(), screen_.end(), 77);
+  e.Show(2);
+  ASSERT_EQ(r.frames.size(), 2u);
+  EXPECT_EQ(r.frames[1][100 * 320 + 10], 77);
+  EXPECT_EQ(r.frames[1][100 * 320 + 300], 77);
+  EXPECT_NE(r.frames[1][100 * 320 + 150], 77);
+}
+
+TEST_F(PortraitShow, MissingFiles) {
+  Recorder r;
+  Install(r);
+  struct Case {
+    const char* file;
+    const char* message;  // a part of the fatal message, or null: not fatal
+  };
+  const Case cases[] = {
+      {"ROVAT.DAT", "Virhe:\n\rRovat.dat puuttuu\n\r"},
+      {"ROVAT.PZX", "Tiedostoa ROVAT.PZX ei löydy!"},
+      {"ROVATAUS.PZX", "Tiedostoa ROVATAUS.pZX ei löydy!"},
+      {"rova2.DAT", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path kept = dir_ / "kept";
+    fs::rename(dir_ / c.file, kept);
+    if (c.message) {
+      try {
+        Effect_5 e;
+        ADD_FAILURE() << "no fatal error";
+      } catch (const FatalError& err) {
+        EXPECT_NE(std::string(err.what()).find(c.message), std::string::npos) << err.what();
+      }
+    } else {
+      Effect_5 e;
+      EXPECT_NE(r.Console().find("Ei rova2.DAT:ää, luodaan tyhjä..."), std::string::npos);
+      EXPECT_EQ(e.mfs[1]->maxx, 140);
+    }
+    fs::rename(kept, dir_ / c.file);
+  }
+}
+
+}  // namespace
