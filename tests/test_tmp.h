@@ -8,9 +8,11 @@
 #include <string>
 #include <system_error>
 
-inline std::string SeitsemanTestTmp() {
-  static const std::string dir = std::string(SEITSEMAN_TEST_TMP_BASE) + "/" + std::to_string(::getpid());
-  return dir;
+inline const std::string& SeitsemanTestTmp() {
+  // Never destroyed, so it outlives the cleaner below.
+  static const std::string* dir =
+      new std::string(std::string(SEITSEMAN_TEST_TMP_BASE) + "/" + std::to_string(::getpid()));
+  return *dir;
 }
 
 inline struct SeitsemanTestTmpCleaner {
