@@ -21,7 +21,18 @@ namespace material {
 
 // ---- Canvas ----------------------------------------------------------------
 
+// Cairo and fontconfig keep font caches for the life of the process; free
+// them at exit so that leak checkers see a clean end.
+static void ReleaseFontCaches() {
+  cairo_debug_reset_static_data();
+  // fontconfig is loaded with Cairo; it is looked up rather than linked.
+  if (auto fini = reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "FcFini"))) fini();
+}
+
 Canvas::Canvas(int width, int height) : w_(width), h_(height) {
+  // Whoever draws on a canvas may draw text, with Cairo's own calls too.
+  static const bool registered = [] { return std::atexit(ReleaseFontCaches) == 0; }();
+  (void)registered;
   surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   cr_ = cairo_create(surface_);
   if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
@@ -92,17 +103,7 @@ void Canvas::Paint(const Picture& picture, double x, double y) {
 
 // ---- Text --------------------------------------------------------------------
 
-// Cairo and fontconfig keep font caches for the life of the process; free
-// them at exit so that leak checkers see a clean end.
-static void ReleaseFontCaches() {
-  cairo_debug_reset_static_data();
-  // fontconfig is loaded with Cairo; it is looked up rather than linked.
-  if (auto fini = reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "FcFini"))) fini();
-}
-
 static void SelectFont(cairo_t* cr, double size, bool bold) {
-  static const bool registered = [] { return std::atexit(ReleaseFontCaches) == 0; }();
-  (void)registered;
   cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
                          bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, size);
