@@ -75,6 +75,24 @@ struct Stepper {
   }
 };
 
+// The same values for non-negative 16.16 ends and short spans, in 16.32.32
+// fixed point: with the step rounded up, the error after k < n steps stays
+// below k / 2^32 < 1 / n, too little to move any floor((to - from) * k / n),
+// so value(k) is exact, and each step is one addition.
+struct FastStepper {
+  static constexpr int64_t kMaxSteps = 65535;
+  uint64_t acc, step;
+  FastStepper(int32_t from, int32_t to, int64_t steps, int64_t skip) {
+    const int64_t num = (int64_t{to} - from) * (int64_t{1} << 32);  // |to - from| < 2^31
+    int64_t s = num / steps;
+    if (num > 0 && num % steps != 0) s += 1;  // round up (truncation already does for num < 0)
+    step = static_cast<uint64_t>(s);
+    acc = (static_cast<uint64_t>(from) << 32) + step * static_cast<uint64_t>(skip);
+  }
+  int32_t Whole() const { return static_cast<int32_t>(acc >> 48); }  // (value >> 16)
+  void Step() { acc += step; }
+};
+
 // A triangle corner: screen position, texels in both images, share.
 struct Corner {
   int32_t wx, wy;
@@ -131,16 +149,34 @@ void thlineMorph(int32_t x1k, int32_t x2k, int32_t yk, TextureInfo* tx1, Texture
   const int64_t n = b - a;
   if (a > win.right || b < win.left) return;
   const int64_t skip = a < win.left ? win.left - a : 0;
-  Stepper su0(u[0][ea], u[0][eb], n, skip), sv0(v[0][ea], v[0][eb], n, skip);
-  Stepper su1(u[1][ea], u[1][eb], n, skip), sv1(v[1][ea], v[1][eb], n, skip);
-  Stepper ss(sa, sb, n, skip);
-  a += skip;
-  if (b > win.right) b = win.right;
-
   const uint8_t* b0 = buf[0];
   const uint8_t* b1 = buf[1];
   const int64_t w0 = w[0], w1 = w[1];
-  for (int64_t xx = a; xx <= b; xx++) {
+  const int64_t first = a + skip;
+  const int64_t last = std::min<int64_t>(b, win.right);
+
+  // Texels and shares are never negative here; short spans take the fast path.
+  if (n <= FastStepper::kMaxSteps && sa >= 0 && sb >= 0) {
+    FastStepper su0(u[0][ea], u[0][eb], n, skip), sv0(v[0][ea], v[0][eb], n, skip);
+    FastStepper su1(u[1][ea], u[1][eb], n, skip), sv1(v[1][ea], v[1][eb], n, skip);
+    FastStepper ss(sa, sb, n, skip);
+    for (int64_t xx = first; xx <= last; xx++) {
+      const uint8_t c1 = b0[su0.Whole() + sv0.Whole() * w0];
+      const uint8_t c2 = b1[su1.Whole() + sv1.Whole() * w1];
+      row[xx] = MorphMix(ss.Whole(), c1, c2, antialias, pal);
+      su0.Step();
+      sv0.Step();
+      su1.Step();
+      sv1.Step();
+      ss.Step();
+    }
+    return;
+  }
+
+  Stepper su0(u[0][ea], u[0][eb], n, skip), sv0(v[0][ea], v[0][eb], n, skip);
+  Stepper su1(u[1][ea], u[1][eb], n, skip), sv1(v[1][ea], v[1][eb], n, skip);
+  Stepper ss(sa, sb, n, skip);
+  for (int64_t xx = first; xx <= last; xx++) {
     const int p = static_cast<int>(ss.value >> 16);
     const uint8_t c1 = b0[(su0.value >> 16) + (sv0.value >> 16) * w0];
     const uint8_t c2 = b1[(su1.value >> 16) + (sv1.value >> 16) * w1];
