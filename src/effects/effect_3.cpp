@@ -1,0 +1,204 @@
+#include "effects/effect_3.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/driver.h"
+
+int eff3_x[10] = {20, 70, 90, 30, 280, 270, 70, 10, 220, 190};
+int eff3_y[10] = {20, 100, 10, 100, 10, 70, 160, 40, 2, 170};
+
+namespace {
+
+constexpr int kW = 320;
+constexpr int kFirst = kW;             // first index of row 1
+constexpr int kEnd = kW * 199;         // one past the last index of row 198
+
+// The stamps are placed by linear index, so a picture reaching past the
+// right edge continues on the next row; only what would fall outside the
+// height map altogether is left out.
+bool InMap(int64_t i) { return i >= 0 && i < Effect_3::kHeights; }
+
+}  // namespace
+
+Eff3_Vaihe Eff3_Phase(int f, int frames, int& vleast, int& l) {
+  Eff3_Vaihe out;
+  const int s = f * 17 / frames;
+  const int j = s / 3;
+  if (s % 3 == 2) {
+    // Parts shorter than 17 frames have no whole frame per phase; keep the
+    // division defined (the progress then stays at 0).
+    const int q = std::max(frames / 17, 1);
+    int v = std::clamp((f % q) * 1000 / q, 0, 999);
+    if (v > vleast) {
+      vleast = v;
+    } else {
+      v = vleast;
+    }
+    l = j + 1;
+    out.morph = true;
+    out.kuva = j;
+    out.percent = 1000 - v;
+  } else {
+    vleast = 0;
+    out.kuva = std::max(std::min(j, 5), l);
+  }
+  return out;
+}
+
+Effect_3::Effect_3() {
+  otsake = std::make_unique<Bitmap>("evolots.pzx", 1);
+  {
+    Bitmap strip("TITLES.pzx", 1);
+    for (int i = 0; i < 6; ++i) titlet[i] = std::make_unique<Bitmap>(0, 40 * i, 99, 40 * i + 39, &strip);
+  }
+  Paletti("Cells.pzx", pal, nullptr);
+  hmap = std::make_unique<int16_t[]>(kHeights);
+  hm2 = std::make_unique<int16_t[]>(kHeights);
+  {
+    Bitmap cells("Cells.pzx", 1);
+    for (int i = 0; i < 3; ++i) bmps[i] = std::make_unique<Bitmap>(0, 50 * i, 49, 50 * i + 49, &cells);
+    bmps[3] = std::make_unique<Bitmap>(0, 150, 49, 249, &cells);
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 2; ++j) {
+        bmps[4 + j + 2 * i] =
+            std::make_unique<Bitmap>(20 * j, 250 + 20 * i, 20 * j + 19, 250 + 20 * i + 19, &cells);
+      }
+    }
+  }
+  std::fill_n(hmap.get(), kHeights, int16_t{0});
+  std::fill_n(hm2.get(), kHeights, int16_t{0});
+  if (puskuri) std::memset(puskuri, 0, kHeights);
+  {
+    Bitmap strip("EVOLUUT.PZX", 1);
+    for (int i = 0; i < 6; ++i) {
+      kuvat[i] = std::make_unique<Bitmap>(0, 115 * i, 139, 115 * i + 114, &strip);
+      if (i <= 4) {
+        char name[32];
+        std::snprintf(name, sizeof name, "evol%i.DAT", i + 1);
+        mfs[i] = std::make_unique<Morph>(name, 140, 115);
+      }
+    }
+  }
+  MLEFTX = 0;
+  MUPY = 0;
+  MDOWNY = 199;
+  MRIGHTX = 319;
+  antialias = LoadColourTable("Cells.dat", "Cells.dat puuttuu\n\r");
+}
+
+Effect_3::~Effect_3() = default;
+
+void Effect_3::Bakteeri(const Bitmap* bmp, int x, int y, int sykays) {
+  const auto pulse = static_cast<int16_t>(sykays);
+  int16_t* h = hmap.get();
+  for (int row = 0; row < bmp->h; ++row) {
+    const uint8_t* src = bmp->buf + row * bmp->w;
+    const int64_t start = int64_t{y + row} * kW + x;
+    for (int col = 0; col < bmp->w; ++col) {
+      const uint8_t v = src[col];
+      if (v == 0 || !InMap(start + col)) continue;
+      h[start + col] = v == 1 ? pulse : int16_t{v};
+    }
+  }
+}
+
+void Effect_3::Sukkulamato(const Bitmap* bmp, int x, int y, int ekav, int vikav, int sykays) {
+  // The window counts modulo 256; a negative remainder names the same value.
+  ekav = ((ekav % 256) + 256) % 256;
+  vikav = ((vikav % 256) + 256) % 256;
+  bool marked[256] = {};
+  for (int a = ekav; a != vikav; a = (a + 1) % 256) marked[a] = true;
+  marked[0] = false;
+  const auto height = static_cast<int16_t>(sykays);
+  int16_t* h = hmap.get();
+  for (int row = 0; row < bmp->h; ++row) {
+    const uint8_t* src = bmp->buf + row * bmp->w;
+    const int64_t start = int64_t{y + row} * kW + x;
+    for (int col = 0; col < bmp->w; ++col) {
+      if (marked[src[col]] && InMap(start + col)) h[start + col] = height;
+    }
+  }
+}
+
+void Effect_3::CreateHeightMap(int fr) {
+  std::swap(hmap, hm2);
+  // hm2 now holds the newest heights and hmap those of the step before; the
+  // new heights replace the older ones in hmap.
+  const int16_t* cur = hm2.get();
+  int16_t* old = hmap.get();
+  for (int i = kFirst; i < kEnd; ++i) {
+    const int32_t sum = int32_t{cur[i - 1]} + cur[i + 1] + cur[i - kW] + cur[i + kW];
+    const auto next = static_cast<int16_t>((sum >> 1) - old[i]);
+    old[i] = static_cast<int16_t>((int32_t{next} * 63) >> 6);
+  }
+
+  for (int n = 0; n < 3; ++n) {
+    int pulse = 0;
+    switch ((fr + 15 * n) % (40 + 17 * n)) {
+      case 0: pulse = 15; eff3_y[n] -= 1; break;
+      case 1: pulse = 30; eff3_y[n] -= 1; break;
+      case 2: pulse = 35; eff3_y[n] += 2; break;
+      default: break;
+    }
+    Bakteeri(bmps[n].get(), eff3_x[n], eff3_y[n], pulse);
+  }
+  Sukkulamato(bmps[3].get(), eff3_x[3], eff3_y[3], 7 * fr, 7 * fr + 150, 40);
+  for (int n = 4; n < 10; ++n) {
+    int pulse = 0;
+    switch ((fr + 60 + 15 * (n - 4)) % (38 + 7 * (n - 4))) {
+      case 0: pulse = 4; eff3_y[n] -= 1; break;
+      case 1: pulse = 7; break;
+      case 2: pulse = 10; eff3_y[n] += 1; break;
+      default: break;
+    }
+    Bakteeri(bmps[n].get(), eff3_x[n], eff3_y[n], pulse);
+  }
+
+  std::fill_n(old, kW, int16_t{0});
+  std::fill_n(old + 199 * kW, kW, int16_t{0});
+  for (int row = 1; row < 199; ++row) {
+    old[row * kW] = 0;
+    old[row * kW + kW - 1] = 0;
+  }
+}
+
+void Effect_3::DrawBumpMap() {
+  const int16_t* h = hmap.get();
+  for (int i = kFirst; i < kEnd; ++i) {
+    const int v = std::abs(h[i + 1] - h[i - 1]) + std::abs(h[i + kW] - h[i - kW]) + 1;
+    puskuri[i] = static_cast<uint8_t>(v >> 2);
+  }
+}
+
+void Effect_3::Frame(int f, int frames, int& vleast, int& l) {
+  CreateHeightMap(f);
+  CreateHeightMap(f);
+  DrawBumpMap();
+  const Eff3_Vaihe vaihe = Eff3_Phase(f, frames, vleast, l);
+  if (vaihe.morph) {
+    const int j = vaihe.kuva;
+    mfs[j]->Ruudulle(120, 20, kuvat[j].get(), kuvat[j + 1].get(), vaihe.percent, puskuri, pal, antialias.get(),
+                     100, 1);
+  } else {
+    kuvat[vaihe.kuva]->Ruudulle(120, 20, puskuri, 0);
+    titlet[vaihe.kuva]->Ruudulle(140, 100, puskuri, 0);
+  }
+  otsake->Ruudulle(0, 0, puskuri, 0);
+}
+
+void Effect_3::Show(int frames) {
+  VaihdaPaletti(pal);
+  int l = 0;
+  int vleast = 0;
+  auto tim = std::make_unique<Timer>();
+  for (int f = 1; f < frames && !KeyWaiting(); ++f) {
+    Frame(f, frames, vleast, l);
+    Present();
+    tim->WaitUntil(f);
+  }
+  tim.reset();
+  if (KeyWaiting()) Nappi();
+}
