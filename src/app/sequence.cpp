@@ -4,27 +4,12 @@
 
 #include "app/show.h"
 #include "driver/driver.h"
-#include "effects/effect_7.h"
-#if __has_include("effects/effect_2.h")
 #include "effects/effect_2.h"
-#define HAVE_EFFECT_2 1
-#endif
-#if __has_include("effects/effect_3.h")
 #include "effects/effect_3.h"
-#define HAVE_EFFECT_3 1
-#endif
-#if __has_include("effects/effect_4.h")
 #include "effects/effect_4.h"
-#define HAVE_EFFECT_4 1
-#endif
-#if __has_include("effects/effect_5.h")
 #include "effects/effect_5.h"
-#define HAVE_EFFECT_5 1
-#endif
-#if __has_include("effects/effect_6.h")
 #include "effects/effect_6.h"
-#define HAVE_EFFECT_6 1
-#endif
+#include "effects/effect_7.h"
 
 namespace {
 
@@ -42,8 +27,7 @@ void Started(int part) { CurrentPlatform().PartStarted(part); }
 
 // The portrait chain: ever shorter calls; a key ends every remaining call at
 // once and is read at the end.
-template <class Portraits>
-void PortraitSequence(Portraits& e5) {
+void PortraitSequence(Effect_5& e5) {
   e5.Show(300);
   e5.Show(200);
   e5.Show(100);
@@ -64,68 +48,44 @@ void Run(int first) {
   AlkuLoad();
   GraphicsMode();
 
-  // The first four parts load together before any of them is shown; a part
-  // whose effect is not built yet is absent from the sequence.
-#ifdef HAVE_EFFECT_4
+  // The first four parts load together before any of them is shown.
   std::unique_ptr<Effect_4> e4;
   if (first <= 1) e4 = std::make_unique<Effect_4>();
-#endif
-#ifdef HAVE_EFFECT_2
   std::unique_ptr<Effect_2> e2;
   if (first <= 2) e2 = std::make_unique<Effect_2>();
-#endif
-#ifdef HAVE_EFFECT_3
   std::unique_ptr<Effect_3> e3;
   if (first <= 3) e3 = std::make_unique<Effect_3>();
-#endif
-#ifdef HAVE_EFFECT_5
   std::unique_ptr<Effect_5> e5;
   if (first <= 4) e5 = std::make_unique<Effect_5>();
-#endif
 
-#ifdef HAVE_EFFECT_4
   if (e4) {
     Started(1);
     e4->Show(1000);
   }
-#endif
-#ifdef HAVE_EFFECT_2
   if (!demoend && e2) {
     Started(2);
     e2->Show(0);
   }
-#endif
-#ifdef HAVE_EFFECT_3
   if (!demoend && e3) {
     Started(3);
     e3->Show(500);
   }
-#endif
-#ifdef HAVE_EFFECT_5
   if (!demoend && e5) {
     Started(4);
     PortraitSequence(*e5);
   }
   e5.reset();
-#endif
-#ifdef HAVE_EFFECT_4
   e4.reset();
-#endif
-#ifdef HAVE_EFFECT_2
   e2.reset();
-#endif
-#ifdef HAVE_EFFECT_3
   e3.reset();
-#endif
 
-  // The last parts are loaded one at a time.
-#ifdef HAVE_EFFECT_6
+  // The last parts are loaded one at a time. (The gears, part 5, are not
+  // built yet and are absent from the sequence.)
   if (!demoend && first <= 6) {
     auto e6 = std::make_unique<Effect_6>();
     Started(6);
     e6->Show(1000);
   }
-#endif
   if (!demoend && first <= 7) {
     auto e7 = std::make_unique<Effect_7>();
     Started(7);
