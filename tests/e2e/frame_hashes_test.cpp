@@ -1,0 +1,65 @@
+// Frame hashes of chosen ticks of each part guard the pictures against
+// unintended change. When a change of the pictures is meant, regenerate them
+// with SEITSEMAN_UPDATE_FRAME_HASHES=1 and say why in the commit.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "e2e/e2e_util.h"
+
+namespace {
+
+const char* const kHashFile = SEITSEMAN_SOURCE_DIR "/tests/e2e/frame_hashes.txt";
+
+// (part, tick counted from the part's start)
+const std::pair<int, int> kChosen[] = {{1, 150}, {1, 700}, {2, 300}, {2, 1830}, {3, 100}, {3, 400},
+                                       {4, 150}, {4, 1200}, {6, 300}, {6, 900}, {7, 150}, {7, 330}};
+
+uint64_t Fnv(const std::vector<uint8_t>& bytes) {
+  uint64_t h = 1469598103934665603ull;
+  for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+  return h;
+}
+
+std::map<std::string, std::string> ReadHashes() {
+  std::map<std::string, std::string> hashes;
+  std::ifstream in(kHashFile);
+  std::string key, value;
+  while (in >> key >> value) hashes[key] = value;
+  return hashes;
+}
+
+TEST(FrameHashes, ChosenTicksOfEachPartAreUnchanged) {
+  const bool update = std::getenv("SEITSEMAN_UPDATE_FRAME_HASHES") != nullptr;
+  const auto stored = ReadHashes();
+  std::map<std::string, std::string> now;
+  for (const auto& [part, tick] : kChosen) {
+    const auto out = e2e::TempDir("hash");
+    const auto r = e2e::Show({"--data", SEITSEMAN_DATA_DIR, "--part", std::to_string(part), "--capture",
+                              out.string(), "--from", std::to_string(tick), "--to", std::to_string(tick)});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%06d.png", tick);
+    e2e::Png png;
+    if (!e2e::ReadPng(out / name, png)) continue;  // the part is not in the show yet
+    const std::string key = std::to_string(part) + ":" + std::to_string(tick);
+    std::ostringstream hex;
+    hex << std::hex << Fnv(png.rgb);
+    now[key] = hex.str();
+    if (!update) {
+      const auto it = stored.find(key);
+      ASSERT_NE(it, stored.end()) << "no stored hash for part " << part << " tick " << tick
+                                  << "; run with SEITSEMAN_UPDATE_FRAME_HASHES=1";
+      EXPECT_EQ(it->second, now[key]) << "part " << part << " tick " << tick << " changed";
+    }
+  }
+  if (update) {
+    std::ofstream outf(kHashFile);
+    for (const auto& [key, value] : now) outf << key << " " << value << "\n";
+  }
+}
+
+}  // namespace
