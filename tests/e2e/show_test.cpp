@@ -41,6 +41,17 @@ TEST(Show, EscEndsTheShowOtherKeysOnlyThePart) {
   }
 }
 
+TEST(Show, EscAndOtherKeysInEachPart) {
+  for (const char* part : {"1", "2", "3", "4", "6", "7"}) {
+    const auto esc = Show({"--part", part, "--keys", "20:esc", "--data", SEITSEMAN_DATA_DIR});
+    EXPECT_EQ(esc.status, 0) << part;
+    EXPECT_NE(esc.out.find(kAborted), std::string::npos) << "part " << part << ": " << esc.out;
+    const auto space = Show({"--part", part, "--keys", "20:space", "--data", SEITSEMAN_DATA_DIR});
+    EXPECT_EQ(space.status, 0) << part;
+    EXPECT_NE(space.out.find(kFarewell), std::string::npos) << "part " << part << ": " << space.out;
+  }
+}
+
 TEST(Show, CapturesTheTunnelFrameByFrame) {
   const auto out = e2e::TempDir("capture_tunnel");
   const auto r = Show({"--data", SEITSEMAN_DATA_DIR, "--capture", out.string(), "--part", "7", "--from", "1", "--to",
