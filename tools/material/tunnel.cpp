@@ -196,10 +196,10 @@ std::vector<uint8_t> BrainTexture() {
       const double len = std::sqrt(gx * gx + gy * gy + 1);
       const double nx_ = -gx / len, ny_ = -gy / len, nz = 1 / len;
       const double diffuse = std::max(0.0, nx_ * lx + ny_ * ly + nz * lz);
-      const double spec = std::pow(std::max(0.0, nz * 0.92 + (nx_ * lx + ny_ * ly) * 0.4), 24);
+      const double gloss = std::pow(std::max(0.0, nz * 0.92 + (nx_ * lx + ny_ * ly) * 0.4), 24);
       const double h = at(x, y);
       const double mottle = TileFbm(x / 32.0, y / 32.0, 8, 3, 77) - 0.5;
-      shade[size_t(y) * kSize + x] = 0.55 * h + 0.45 * h * diffuse + 0.35 * spec + 0.18 * mottle;
+      shade[size_t(y) * kSize + x] = 0.55 * h + 0.45 * h * diffuse + 0.35 * gloss + 0.18 * mottle;
     }
   // Stretch over the whole signed range, clipping the extreme half percent,
   // and bend it so that the median lands at kMedian.
