@@ -1,7 +1,6 @@
 #include "effects/effect_3.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,10 +15,22 @@ constexpr int kW = 320;
 constexpr int kFirst = kW;             // first index of row 1
 constexpr int kEnd = kW * 199;         // one past the last index of row 198
 
-// The stamps are placed by linear index, so a picture reaching past the
-// right edge continues on the next row; only what would fall outside the
-// height map altogether is left out.
-bool InMap(int64_t i) { return i >= 0 && i < Effect_3::kHeights; }
+// A picture stamped into the height map with its top-left at (x, y):
+// put(i, v) for every non-zero pixel v, at height map index i. The stamps
+// are placed by linear index, so a picture reaching past the right edge
+// continues on the next row; only what would fall outside the height map
+// altogether is left out.
+template <class Put>
+void Stamp(const Bitmap* bmp, int x, int y, Put put) {
+  for (int row = 0; row < bmp->h; ++row) {
+    const uint8_t* src = bmp->buf + row * bmp->w;
+    const int64_t start = int64_t{y + row} * kW + x;
+    for (int col = 0; col < bmp->w; ++col) {
+      const int64_t i = start + col;
+      if (src[col] != 0 && i >= 0 && i < Effect_3::kHeights) put(i, src[col]);
+    }
+  }
+}
 
 }  // namespace
 
@@ -71,21 +82,8 @@ Effect_3::Effect_3() {
   std::fill_n(hmap.get(), kHeights, int16_t{0});
   std::fill_n(hm2.get(), kHeights, int16_t{0});
   if (puskuri) std::memset(puskuri, 0, kHeights);
-  {
-    Bitmap strip("EVOLUUT.PZX", 1);
-    for (int i = 0; i < 6; ++i) {
-      kuvat[i] = std::make_unique<Bitmap>(0, 115 * i, 139, 115 * i + 114, &strip);
-      if (i <= 4) {
-        char name[32];
-        std::snprintf(name, sizeof name, "evol%i.DAT", i + 1);
-        mfs[i] = std::make_unique<Morph>(name, 140, 115);
-      }
-    }
-  }
-  MLEFTX = 0;
-  MUPY = 0;
-  MDOWNY = 199;
-  MRIGHTX = 319;
+  CutMorphChain(Bitmap("EVOLUUT.PZX", 1), 140, 115, false, "evol", kuvat, mfs);
+  MorphWindowWholeScreen();
   antialias = LoadColourTable("Cells.dat", "Cells.dat puuttuu\n\r");
 }
 
@@ -94,15 +92,7 @@ Effect_3::~Effect_3() = default;
 void Effect_3::Bakteeri(const Bitmap* bmp, int x, int y, int sykays) {
   const auto pulse = static_cast<int16_t>(sykays);
   int16_t* h = hmap.get();
-  for (int row = 0; row < bmp->h; ++row) {
-    const uint8_t* src = bmp->buf + row * bmp->w;
-    const int64_t start = int64_t{y + row} * kW + x;
-    for (int col = 0; col < bmp->w; ++col) {
-      const uint8_t v = src[col];
-      if (v == 0 || !InMap(start + col)) continue;
-      h[start + col] = v == 1 ? pulse : int16_t{v};
-    }
-  }
+  Stamp(bmp, x, y, [&](int64_t i, uint8_t v) { h[i] = v == 1 ? pulse : int16_t{v}; });
 }
 
 void Effect_3::Sukkulamato(const Bitmap* bmp, int x, int y, int ekav, int vikav, int sykays) {
@@ -114,13 +104,9 @@ void Effect_3::Sukkulamato(const Bitmap* bmp, int x, int y, int ekav, int vikav,
   marked[0] = false;
   const auto height = static_cast<int16_t>(sykays);
   int16_t* h = hmap.get();
-  for (int row = 0; row < bmp->h; ++row) {
-    const uint8_t* src = bmp->buf + row * bmp->w;
-    const int64_t start = int64_t{y + row} * kW + x;
-    for (int col = 0; col < bmp->w; ++col) {
-      if (marked[src[col]] && InMap(start + col)) h[start + col] = height;
-    }
-  }
+  Stamp(bmp, x, y, [&](int64_t i, uint8_t v) {
+    if (marked[v]) h[i] = height;
+  });
 }
 
 void Effect_3::CreateHeightMap(int fr) {

@@ -42,13 +42,9 @@ Eff4_Vaihe Eff4_Phase(int frame, int frames) {
 }
 
 Effect_4::Effect_4() {
-  {
-    const Bitmap all("PIHA.PZX", 1);  // the 20 frames stacked vertically
-    for (int i = 0; i < 20; i++) {
-      kuvat[i] = std::make_unique<Bitmap>(0, 200 * i, 319, 200 * i + 199, &all);
-      if (i <= 18) mfs[i] = std::make_unique<Morph>(("fram" + std::to_string(i + 1) + ".DAT").c_str(), 320, 200);
-    }
-  }
+  // The 20 frames stacked vertically.
+  CutMorphChain(Bitmap("PIHA.PZX", 1), 320, 200, false, "fram", std::span(kuvat).first(20),
+                std::span(mfs).first(19));
   kuvat[20] = std::make_unique<Bitmap>("NAAMA1.PZX", 1);
   kuvat[21] = std::make_unique<Bitmap>("NAAMA2.PZX", 1);
   pihap[0] = std::make_unique<Bitmap>("PIHAPUU1.PZX", 1);

@@ -2,7 +2,6 @@
 #include "effects/effect_5.h"
 
 #include <algorithm>
-#include <string>
 
 #include "driver/driver.h"
 
@@ -13,18 +12,10 @@ Eff5_Vaihe Eff5_Phase(int frame, int frames) {
 }
 
 Effect_5::Effect_5() {
-  {
-    const Bitmap all("ROVAT.PZX", 1);  // the five portraits side by side
-    for (int i = 0; i < 5; i++) {
-      kuvat[i] = std::make_unique<Bitmap>(140 * i, 0, 140 * i + 139, 199, &all);
-      if (i <= 3) mfs[i] = std::make_unique<Morph>(("rova" + std::to_string(i + 1) + ".DAT").c_str(), 140, 200);
-    }
-  }
+  // The five portraits side by side.
+  CutMorphChain(Bitmap("ROVAT.PZX", 1), 140, 200, true, "rova", kuvat, mfs);
   rovataus = std::make_unique<Bitmap>("ROVATAUS.pZX", 1);
-  MLEFTX = 0;
-  MUPY = 0;
-  MDOWNY = 199;
-  MRIGHTX = 319;
+  MorphWindowWholeScreen();
   Paletti("ROVAT.pZx", pal, nullptr);
   antialias = LoadColourTable("ROVAT.dat", "Rovat.dat puuttuu\n\r");
 }

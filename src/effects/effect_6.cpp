@@ -1,6 +1,5 @@
 #include "effects/effect_6.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -119,21 +118,8 @@ int Eff6_Asettele(const Eff6_Otus& c, int col, int row, int f, Eff6_Piirto out[2
 
 Effect_6::Effect_6() {
   Eff6_Luo(otuk);
-  {
-    Bitmap strip("TECCNO.PZX", 1);
-    for (int k = 0; k < 8; ++k) {
-      kuvat[k] = std::make_unique<Bitmap>(100 * k, 0, 100 * k + 99, 99, &strip);
-      if (k <= 6) {
-        char name[32];
-        std::snprintf(name, sizeof name, "tecno%i.DAT", k + 1);
-        mfs[k] = std::make_unique<Morph>(name, 100, 100);
-      }
-    }
-  }
-  MLEFTX = 0;
-  MUPY = 0;
-  MDOWNY = 199;
-  MRIGHTX = 319;
+  CutMorphChain(Bitmap("TECCNO.PZX", 1), 100, 100, true, "tecno", kuvat, mfs);
+  MorphWindowWholeScreen();
   Paletti("TECCNO.pzx", pal, nullptr);
   antialias = LoadColourTable("TECCNO.dat", "Teccno.dat puuttuu\n\r");
 }

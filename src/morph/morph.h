@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -106,6 +107,17 @@ class Morph {
 // writes only inside a 64000-byte destination.
 extern int MLEFTX, MRIGHTX, MUPY, MDOWNY, MLEVX;
 inline constexpr int kMorphDestBytes = 64000;
+
+// Opens the morph clip window to the whole 320 x 200 screen.
+void MorphWindowWholeScreen();
+
+// A chain of pictures cut from one strip, with the meshes between
+// neighbours. Picture i is the strip's i-th cell of w x h pixels (side by
+// side when `across`, else one below the other); right after it, for every
+// picture but the last, mesh i, which morphs it into the next, is loaded
+// from "<stem><i + 1>.DAT" (the default w x h mesh when that file is missing).
+void CutMorphChain(const Bitmap& strip, int w, int h, bool across, std::string_view stem,
+                   std::span<std::unique_ptr<Bitmap>> pictures, std::span<std::unique_ptr<Morph>> meshes);
 
 // The stepping state of one texture while one triangle is drawn; all
 // increments and running coordinates are 16.16.

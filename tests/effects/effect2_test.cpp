@@ -2,44 +2,26 @@
 
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "driver/driver.h"
 #include "effects/effect_2.h"
-#include "platform/headless.h"
+#include "effects_fixture.h"
 
 namespace {
 
-// A headless platform that keeps the palettes written and chosen frames,
-// and whose clock can run ahead of the frames (`ahead` extra ticks every
-// time the keyboard is polled) so that every frame is late.
-class WaterPlatform : public HeadlessPlatform {
+// A recorder whose clock can run ahead of the frames (`ahead` extra ticks
+// every time the keyboard is polled) so that every frame is late.
+class WaterPlatform : public Recorder {
  public:
   WaterPlatform(std::vector<ScriptedKey> keys, int ahead, std::set<int> keep)
-      : HeadlessPlatform(Options(std::move(keys))), ahead_(ahead), keep_(std::move(keep)) {
-    SetEcho(false);
-  }
+      : Recorder(std::move(keep), Options(std::move(keys))), ahead_(ahead) {}
   bool KeyWaiting() override {
     for (int i = 0; i < ahead_; ++i) TimerCallback();
     return HeadlessPlatform::KeyWaiting();
   }
-  void Present(const uint8_t* screen) override {
-    HeadlessPlatform::Present(screen);
-    if (keep_.count(Presents())) frames[Presents()].assign(screen, screen + 64000);
-  }
-  void SetPalette(const uint8_t* palette) override {
-    HeadlessPlatform::SetPalette(palette);
-    palettes.emplace_back(palette, palette + 768);
-  }
-
-  std::map<int, std::vector<uint8_t>> frames;
-  std::vector<std::vector<uint8_t>> palettes;
 
  private:
   static HeadlessOptions Options(std::vector<ScriptedKey> keys) {
@@ -49,17 +31,14 @@ class WaterPlatform : public HeadlessPlatform {
     return o;
   }
   int ahead_;
-  std::set<int> keep_;
 };
 
 // Grey material: palette entry i is grey i / 4 (6-bit), so its 5-bit grey
 // is i / 8, and the colour table maps a colour to 8 x its mean grey.
-class WaterPart : public ::testing::Test {
+class WaterPart : public EffectTest {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::path(SEITSEMAN_TEST_TMP) / "water";
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    NewDataDir("water");
     for (int i = 0; i < 768; ++i) palette_[i] = static_cast<uint8_t>(i / 3);
 
     std::vector<uint8_t> plain(64000, 0);
@@ -88,32 +67,25 @@ class WaterPart : public ::testing::Test {
       for (int g = 0; g < 32; ++g)
         for (int b = 0; b < 32; ++b) table[r * 1024 + g * 32 + b] = static_cast<uint8_t>(8 * ((r + g + b) / 3));
     Write("Alkutext.dat", table);
-    SetDataDir(dir_);
 
     platform_ = std::make_unique<WaterPlatform>(std::vector<ScriptedKey>{}, 0, std::set<int>{});
-    SetPlatform(platform_.get());
-    InitTimer(30);
+    Install(*platform_);
+    // The driver's own buffer, which the part may exchange for one of its own.
     puskuri = new uint8_t[64000]();
     own_ = puskuri;
   }
   void TearDown() override {
     delete[] puskuri;
-    puskuri = nullptr;
-    SetPlatform(nullptr);
-    SetDataDir(".");
-  }
-  void Write(const char* name, const std::vector<uint8_t>& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    EffectTest::TearDown();
   }
   void Picture(const char* name, const std::vector<uint8_t>& pixels, int w, int h) {
-    Write(name, EncodePzx(pixels.data(), w, h, palette_));
+    WritePzx(name, pixels, w, h, palette_);
   }
   // Runs a fresh part on a platform of its own, from a fresh random
   // sequence.
   std::unique_ptr<WaterPlatform> Run(int frames, std::vector<ScriptedKey> keys, int ahead, std::set<int> keep) {
     auto p = std::make_unique<WaterPlatform>(std::move(keys), ahead, std::move(keep));
-    SetPlatform(p.get());
-    InitTimer(30);
+    Install(*p);
     RandomReset();
     {
       Effect_2 e;
@@ -123,9 +95,7 @@ class WaterPart : public ::testing::Test {
     return p;
   }
 
-  std::filesystem::path dir_;
   uint8_t palette_[768];
-  std::unique_ptr<WaterPlatform> platform_;
   uint8_t* own_ = nullptr;
 };
 

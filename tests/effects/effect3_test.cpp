@@ -2,15 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <vector>
 
-#include "driver/driver.h"
 #include "effects/effect_3.h"
+#include "effects_fixture.h"
 #include "morph/morph.h"
-#include "platform/headless.h"
 
 namespace {
 
@@ -19,55 +15,39 @@ constexpr int kStartY[10] = {20, 100, 10, 100, 10, 70, 160, 40, 2, 170};
 
 // The part's files, small and plain: every picture filled with its own value,
 // the header opaque only at (0, 0), the cell heights given by the test.
-class Evolution : public ::testing::Test {
+class Evolution : public EffectTest {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::path(SEITSEMAN_TEST_TMP) / "evolution";
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    NewDataDir("evolution");
     for (int i = 0; i < 768; ++i) palette_[i] = uint8_t(4 * (i % 64));
     std::vector<uint8_t> header(320 * 200, 0);
     header[0] = 200;
-    WritePzx("evolots.pzx", header, 320, 200);
+    WritePzx("evolots.pzx", header, 320, 200, palette_);
     std::vector<uint8_t> titles(100 * 240, 0);
     for (int i = 0; i < 6; ++i) std::fill_n(titles.begin() + 100 * 40 * i, 100 * 40, uint8_t(20 + i));
-    WritePzx("TITLES.pzx", titles, 100, 240);
+    WritePzx("TITLES.pzx", titles, 100, 240, palette_);
     std::vector<uint8_t> cards(140 * 690);
     for (int i = 0; i < 6; ++i) std::fill_n(cards.begin() + 140 * 115 * i, 140 * 115, uint8_t(30 + i));
-    WritePzx("EVOLUUT.PZX", cards, 140, 690);
+    WritePzx("EVOLUUT.PZX", cards, 140, 690, palette_);
     cells_.assign(50 * 310, 0);
     WriteCells();
     Write("Cells.dat", std::vector<uint8_t>(32768, 9));
-    SetDataDir(dir_);
-    platform_ = std::make_unique<HeadlessPlatform>(HeadlessOptions{});
-    platform_->SetEcho(false);
-    SetPlatform(platform_.get());
-    InitTimer(30);
-    puskuri = screen_.data();
+    Quiet();
+    UseScreen();
     demoend = 0;
     std::copy_n(kStartX, 10, eff3_x);
     std::copy_n(kStartY, 10, eff3_y);
   }
   void TearDown() override {
-    puskuri = nullptr;
-    SetDataDir(".");
+    EffectTest::TearDown();
     std::copy_n(kStartX, 10, eff3_x);
     std::copy_n(kStartY, 10, eff3_y);
   }
-  void Write(const char* name, const std::vector<uint8_t>& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  }
-  void WritePzx(const char* name, const std::vector<uint8_t>& px, int w, int h) {
-    Write(name, EncodePzx(px.data(), w, h, palette_));
-  }
-  void WriteCells() { WritePzx("Cells.pzx", cells_, 50, 310); }
+  void WriteCells() { WritePzx("Cells.pzx", cells_, 50, 310, palette_); }
   void Cell(int x, int y, uint8_t v) { cells_[y * 50 + x] = v; }
 
-  std::filesystem::path dir_;
   uint8_t palette_[768];
   std::vector<uint8_t> cells_;
-  std::vector<uint8_t> screen_ = std::vector<uint8_t>(64000);
-  std::unique_ptr<HeadlessPlatform> platform_;
 };
 
 constexpr int At(int col, int row) { return row * 320 + col; }

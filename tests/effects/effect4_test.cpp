@@ -2,19 +2,12 @@
 // palette fades, keys and missing files.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "driver/driver.h"
 #include "effects/effect_4.h"
-#include "platform/headless.h"
-
-namespace fs = std::filesystem;
+#include "effects_fixture.h"
+#include "morph/morph.h"
 
 namespace {
 
@@ -66,34 +59,10 @@ TEST(YardPhase, AnyLengthStaysInsideTheTables) {
   }
 }
 
-// Keeps the palettes written and the presented frames asked for.
-class Recorder : public HeadlessPlatform {
- public:
-  explicit Recorder(std::set<int> keep, HeadlessOptions o = {})
-      : HeadlessPlatform(std::move(o)), keep_(std::move(keep)) {
-    SetEcho(false);
-  }
-  void Present(const uint8_t* screen) override {
-    HeadlessPlatform::Present(screen);
-    if (keep_.count(Presents())) frames[Presents()].assign(screen, screen + kScreenBytes);
-  }
-  void SetPalette(const uint8_t* palette) override {
-    HeadlessPlatform::SetPalette(palette);
-    palettes.emplace_back(palette, palette + kPaletteBytes);
-  }
-  std::map<int, std::vector<uint8_t>> frames;
-  std::vector<std::vector<uint8_t>> palettes;
-
- private:
-  std::set<int> keep_;
-};
-
-class YardShow : public ::testing::Test {
+class YardShow : public EffectTest {
  protected:
   void SetUp() override {
-    dir_ = fs::path(SEITSEMAN_TEST_TMP) / "yard";
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    NewDataDir("yard");
     // Exact colours: index i is (2 * (i & 31), 2 * (i >> 5), 0) and the
     // tables map each such colour back to i. The faces' palette differs.
     uint8_t yard8[768] = {}, face8[768] = {};
@@ -108,11 +77,11 @@ class YardShow : public ::testing::Test {
     for (int y = 0; y < 4000; y++) {
       for (int x = 0; x < 320; x++) frames[y * 320 + x] = static_cast<uint8_t>(1 + (x + 3 * y + y / 200 * 40) % 199);
     }
-    Write("PIHA.PZX", EncodePzx(frames.data(), 320, 4000, yard8));
+    WritePzx("PIHA.PZX", frames, 320, 4000, yard8);
     for (int k = 1; k <= 2; k++) {
       std::vector<uint8_t> face(320 * 200);
       for (int i = 0; i < 64000; i++) face[i] = static_cast<uint8_t>(1 + (i * k + i / 320 * 7) % 199);
-      Write("NAAMA" + std::to_string(k) + ".PZX", EncodePzx(face.data(), 320, 200, face8));
+      WritePzx("NAAMA" + std::to_string(k) + ".PZX", face, 320, 200, face8);
     }
     // Foregrounds and overlays: transparent but for a marker above the
     // morph window.
@@ -123,10 +92,10 @@ class YardShow : public ::testing::Test {
       }
       return p;
     };
-    Write("PIHAPUU1.PZX", EncodePzx(marked(0, 0, 200).data(), 320, 200, yard8));
-    Write("PIHAPUU2.PZX", EncodePzx(marked(300, 0, 201).data(), 320, 200, face8));
+    WritePzx("PIHAPUU1.PZX", marked(0, 0, 200), 320, 200, yard8);
+    WritePzx("PIHAPUU2.PZX", marked(300, 0, 201), 320, 200, face8);
     for (int k = 0; k < 5; k++) {
-      Write("PIHAT" + std::to_string(k + 1) + ".PZX", EncodePzx(marked(20 + 8 * k, 10, 210 + k).data(), 320, 200, yard8));
+      WritePzx("PIHAT" + std::to_string(k + 1) + ".PZX", marked(20 + 8 * k, 10, 210 + k), 320, 200, yard8);
     }
     Write("eff4al1.dat", table);
     Write("eff4al2.dat", table);
@@ -144,29 +113,12 @@ class YardShow : public ::testing::Test {
     small.NewPoly(0, 1, 2);
     small.Save(dir_ / "fram18.DAT");
     Morph(320, 200).Save(dir_ / "FACETRAN.DAT");
-    SetDataDir(dir_);
-    screen_.assign(kScreenBytes, 99);
-    puskuri = screen_.data();
+    UseScreen(99);
   }
   void TearDown() override {
-    SetPlatform(nullptr);
-    SetDataDir(".");
-    puskuri = nullptr;
-    MLEFTX = 0;
-    MRIGHTX = 319;
-    MUPY = 0;
-    MDOWNY = 199;
+    EffectTest::TearDown();
+    MorphWindowWholeScreen();
   }
-  void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  }
-  void Install(Recorder& r) {
-    SetPlatform(&r);
-    InitTimer(30);
-  }
-
-  fs::path dir_;
-  std::vector<uint8_t> screen_;
 };
 
 int FirstUnderFrame() {
@@ -238,7 +190,7 @@ TEST_F(YardShow, KeysEndThePartAndAreAllRead) {
 }
 
 TEST_F(YardShow, MissingFiles) {
-  Recorder r({});
+  Recorder r;
   Install(r);
   struct Case {
     const char* file;
@@ -253,20 +205,14 @@ TEST_F(YardShow, MissingFiles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    const fs::path kept = dir_ / "kept";
-    fs::rename(dir_ / c.file, kept);
-    if (c.message) {
-      try {
+    WithoutFile(c.file, [&] {
+      if (c.message) {
+        ExpectFatalMentioning<Effect_4>(c.message);
+      } else {
         Effect_4 e;
-        ADD_FAILURE() << "no fatal error";
-      } catch (const FatalError& err) {
-        EXPECT_NE(std::string(err.what()).find(c.message), std::string::npos) << err.what();
+        EXPECT_NE(r.Console().find("Ei fram7.DAT:ää, luodaan tyhjä..."), std::string::npos);
       }
-    } else {
-      Effect_4 e;
-      EXPECT_NE(r.Console().find("Ei fram7.DAT:ää, luodaan tyhjä..."), std::string::npos);
-    }
-    fs::rename(kept, dir_ / c.file);
+    });
   }
 }
 

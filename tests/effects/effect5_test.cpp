@@ -3,35 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "driver/driver.h"
 #include "effects/effect_5.h"
-#include "platform/headless.h"
-
-namespace fs = std::filesystem;
+#include "effects_fixture.h"
+#include "morph/morph.h"
 
 namespace {
-
-// Keeps every presented frame and every palette written.
-class Recorder : public HeadlessPlatform {
- public:
-  explicit Recorder(HeadlessOptions o = {}) : HeadlessPlatform(std::move(o)) { SetEcho(false); }
-  void Present(const uint8_t* screen) override {
-    HeadlessPlatform::Present(screen);
-    frames.emplace_back(screen, screen + kScreenBytes);
-  }
-  void SetPalette(const uint8_t* palette) override {
-    HeadlessPlatform::SetPalette(palette);
-    palettes.emplace_back(palette, palette + kPaletteBytes);
-  }
-  std::vector<std::vector<uint8_t>> frames;
-  std::vector<std::vector<uint8_t>> palettes;
-};
 
 TEST(PortraitPhase, StagesOfACall) {
   struct Case {
@@ -49,12 +28,10 @@ TEST(PortraitPhase, StagesOfACall) {
   }
 }
 
-class PortraitShow : public ::testing::Test {
+class PortraitShow : public EffectTest {
  protected:
   void SetUp() override {
-    dir_ = fs::path(SEITSEMAN_TEST_TMP) / "portraits";
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    NewDataDir("portraits");
     // Index i is (2 * (i & 31), 2 * (i >> 5), 0) and the table maps each
     // such colour back to i: unblended pictures must come out unchanged.
     uint8_t palette8[768] = {};
@@ -69,33 +46,16 @@ class PortraitShow : public ::testing::Test {
       for (int x = 0; x < 700; x++) portraits[y * 700 + x] = static_cast<uint8_t>(1 + (x * 5 + y * 3 + x / 140 * 50) % 250);
       for (int x = 0; x < 320; x++) background[y * 320 + x] = static_cast<uint8_t>(251 + (x + y) % 5);
     }
-    Write("ROVAT.PZX", EncodePzx(portraits.data(), 700, 200, palette8));
-    Write("ROVATAUS.PZX", EncodePzx(background.data(), 320, 200, palette8));
+    WritePzx("ROVAT.PZX", portraits, 700, 200, palette8);
+    WritePzx("ROVATAUS.PZX", background, 320, 200, palette8);
     Write("ROVAT.DAT", table);
     for (int i = 1; i <= 4; i++) Morph(140, 200).Save(dir_ / ("rova" + std::to_string(i) + ".DAT"));
-    SetDataDir(dir_);
-    screen_.assign(kScreenBytes, 0);
-    puskuri = screen_.data();
+    UseScreen();
   }
-  void TearDown() override {
-    SetPlatform(nullptr);
-    SetDataDir(".");
-    puskuri = nullptr;
-  }
-  void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  }
-  void Install(Recorder& r) {
-    SetPlatform(&r);
-    InitTimer(30);
-  }
-
-  fs::path dir_;
-  std::vector<uint8_t> screen_;
 };
 
 TEST_F(PortraitShow, ShowsThePicturesOverTheBackground) {
-  Recorder r;
+  FullRecorder r;
   Install(r);
   Effect_5 e;
   EXPECT_EQ(r.Console(), "");
@@ -108,7 +68,7 @@ TEST_F(PortraitShow, ShowsThePicturesOverTheBackground) {
   // Frame 3 shows the third picture unblended, frame 6 the fifth (mix 1).
   for (auto [frame, picture] : {std::pair{3, 2}, std::pair{6, 4}}) {
     SCOPED_TRACE(frame);
-    const auto& f = r.frames[frame - 1];
+    const auto& f = r.frames[frame];
     const Bitmap& p = *e.kuvat[picture];
     int wrong = 0;
     for (int y = 0; y < 200; y++) {
@@ -129,7 +89,7 @@ TEST_F(PortraitShow, ShowsThePicturesOverTheBackground) {
 }
 
 TEST_F(PortraitShow, LongCallsFadeToWhite) {
-  Recorder r;
+  FullRecorder r;
   Install(r);
   Effect_5 e;
   e.Show(300);
@@ -148,7 +108,7 @@ TEST_F(PortraitShow, LongCallsFadeToWhite) {
 TEST_F(PortraitShow, WaitingKeyStaysBuffered) {
   HeadlessOptions o;
   o.keys = {{0, kKeyEsc}};
-  Recorder r(o);
+  FullRecorder r(o);
   Install(r);
   Effect_5 e;
   demoend = 0;
@@ -163,20 +123,20 @@ TEST_F(PortraitShow, WaitingKeyStaysBuffered) {
 TEST_F(PortraitShow, BackgroundOfAnotherSizeIsNotDrawn) {
   std::vector<uint8_t> narrow(300 * 200, 9);
   uint8_t palette8[768] = {};
-  Write("ROVATAUS.PZX", EncodePzx(narrow.data(), 300, 200, palette8));
-  Recorder r;
+  WritePzx("ROVATAUS.PZX", narrow, 300, 200, palette8);
+  FullRecorder r;
   Install(r);
   Effect_5 e;
   std::fill(screen_.begin(), screen_.end(), 77);
   e.Show(2);
   ASSERT_EQ(r.frames.size(), 2u);
-  EXPECT_EQ(r.frames[1][100 * 320 + 10], 77);
-  EXPECT_EQ(r.frames[1][100 * 320 + 300], 77);
-  EXPECT_NE(r.frames[1][100 * 320 + 150], 77);
+  EXPECT_EQ(r.frames[2][100 * 320 + 10], 77);
+  EXPECT_EQ(r.frames[2][100 * 320 + 300], 77);
+  EXPECT_NE(r.frames[2][100 * 320 + 150], 77);
 }
 
 TEST_F(PortraitShow, MissingFiles) {
-  Recorder r;
+  FullRecorder r;
   Install(r);
   struct Case {
     const char* file;
@@ -190,21 +150,15 @@ TEST_F(PortraitShow, MissingFiles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    const fs::path kept = dir_ / "kept";
-    fs::rename(dir_ / c.file, kept);
-    if (c.message) {
-      try {
+    WithoutFile(c.file, [&] {
+      if (c.message) {
+        ExpectFatalMentioning<Effect_5>(c.message);
+      } else {
         Effect_5 e;
-        ADD_FAILURE() << "no fatal error";
-      } catch (const FatalError& err) {
-        EXPECT_NE(std::string(err.what()).find(c.message), std::string::npos) << err.what();
+        EXPECT_NE(r.Console().find("Ei rova2.DAT:ää, luodaan tyhjä..."), std::string::npos);
+        EXPECT_EQ(e.mfs[1]->maxx, 140);
       }
-    } else {
-      Effect_5 e;
-      EXPECT_NE(r.Console().find("Ei rova2.DAT:ää, luodaan tyhjä..."), std::string::npos);
-      EXPECT_EQ(e.mfs[1]->maxx, 140);
-    }
-    fs::rename(kept, dir_ / c.file);
+    });
   }
 }
 

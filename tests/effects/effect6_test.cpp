@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
-#include "driver/driver.h"
 #include "effects/effect_6.h"
+#include "effects_fixture.h"
 #include "morph/morph.h"
-#include "platform/headless.h"
 
 namespace {
 
@@ -267,41 +264,25 @@ TEST(CreatureLayout, DyingCreatureIsCutFromBelowAtItsNaturalSize) {
 
 // ---- The part with its files ------------------------------------------------
 
-class CreaturesShow : public ::testing::Test {
+class CreaturesShow : public EffectTest {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::path(SEITSEMAN_TEST_TMP) / "creatures";
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    NewDataDir("creatures");
     std::vector<uint8_t> strip(800 * 100, 255);
     for (int k = 0; k < 8; ++k)
       for (int y = 20; y < 80; ++y)
         for (int x = 20; x < 80; ++x) strip[y * 800 + 100 * k + x] = uint8_t(10 + k);
     for (int i = 0; i < 768; ++i) palette_[i] = uint8_t(4 * (i % 64));
-    Write("TECCNO.PZX", EncodePzx(strip.data(), 800, 100, palette_));
+    WritePzx("TECCNO.PZX", strip, 800, 100, palette_);
     // A table that maps every colour to entry 255: whatever a creature draws
     // stands out from a cleared screen.
     std::vector<uint8_t> table(32768, 255);
     Write("TECCNO.dat", table);
-    SetDataDir(dir_);
-    platform_ = std::make_unique<HeadlessPlatform>(HeadlessOptions{});
-    platform_->SetEcho(false);
-    SetPlatform(platform_.get());
-    InitTimer(30);
-    puskuri = screen_.data();
+    Quiet();
+    UseScreen();
     demoend = 0;
   }
-  void TearDown() override {
-    puskuri = nullptr;
-    SetDataDir(".");
-  }
-  void Write(const char* name, const std::vector<uint8_t>& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  }
-  std::filesystem::path dir_;
   uint8_t palette_[768];
-  std::vector<uint8_t> screen_ = std::vector<uint8_t>(64000);
-  std::unique_ptr<HeadlessPlatform> platform_;
 };
 
 TEST_F(CreaturesShow, MissingTableIsFatal) {
@@ -374,10 +355,7 @@ TEST_F(CreaturesShow, FadesInAndOutAndDrawsEveryFrame) {
 TEST_F(CreaturesShow, KeyEndsThePartAndEscStopsTheShow) {
   HeadlessOptions options;
   options.keys = {{50, kKeyEsc}};
-  platform_ = std::make_unique<HeadlessPlatform>(options);
-  platform_->SetEcho(false);
-  SetPlatform(platform_.get());
-  InitTimer(30);
+  Quiet(options);
   {
     Effect_6 e;
     e.Show(1000);

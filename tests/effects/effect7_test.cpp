@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <vector>
 
-#include "driver/driver.h"
 #include "effects/effect_7.h"
-#include "platform/headless.h"
+#include "effects_fixture.h"
 
 namespace {
 
@@ -42,35 +40,23 @@ TEST(Tunnel, LineStepsOnlyPastTheWholeLength) {
   EXPECT_EQ(flat[500 + 5], 5);
 }
 
-class TunnelShow : public ::testing::Test {
+class TunnelShow : public EffectTest {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::path(SEITSEMAN_TEST_TMP) / "tunnel";
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    NewDataDir("tunnel");
     std::vector<uint8_t> brain(256 * 256, 200), tonto(320 * 200, 0);
     tonto[0] = 77;
     uint8_t palette[768];
     for (int i = 0; i < 768; ++i) palette[i] = 252;
-    Write("BRAIN.PZX", EncodePzx(brain.data(), 256, 256, palette));
-    Write("TONTO.PZX", EncodePzx(tonto.data(), 320, 200, palette));
-    SetDataDir(dir_);
+    WritePzx("BRAIN.PZX", brain, 256, 256, palette);
+    WritePzx("TONTO.PZX", tonto, 320, 200, palette);
   }
-  void TearDown() override { SetDataDir("."); }
-  void Write(const char* name, const std::vector<uint8_t>& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  }
-  std::filesystem::path dir_;
 };
 
 TEST_F(TunnelShow, FramesFadeAndShadeTowardsTheCentre) {
-  HeadlessOptions options;
-  HeadlessPlatform platform(options);
-  platform.SetEcho(false);
-  SetPlatform(&platform);
-  InitTimer(30);
-  std::vector<uint8_t> screen(64000);
-  puskuri = screen.data();
+  const HeadlessPlatform& platform = Quiet();
+  UseScreen();
+  const std::vector<uint8_t>& screen = screen_;
   {
     Effect_7 e;
     EXPECT_EQ(e.Sin[0], 32768);
@@ -92,19 +78,15 @@ TEST_F(TunnelShow, FramesFadeAndShadeTowardsTheCentre) {
     EXPECT_EQ(platform.Ticks(), 400);
     EXPECT_EQ(platform.Palette()[0], 0);  // faded out
   }
-  puskuri = nullptr;
-  SetPlatform(nullptr);
 }
 
 TEST_F(TunnelShow, RefusesATextureTooSmall) {
   std::vector<uint8_t> small(16 * 16, 1);
   uint8_t palette[768] = {};
-  Write("brain.pzx", EncodePzx(small.data(), 16, 16, palette));
+  WritePzx("brain.pzx", small, 16, 16, palette);
   std::filesystem::remove(dir_ / "BRAIN.PZX");
-  HeadlessPlatform platform(HeadlessOptions{});
-  SetPlatform(&platform);
+  Quiet();
   EXPECT_THROW(Effect_7 e, FatalError);
-  SetPlatform(nullptr);
 }
 
 }  // namespace

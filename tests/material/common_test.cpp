@@ -6,11 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include "image/bitmap.h"
+#include "material_fixture.h"
 
 namespace {
 
@@ -22,11 +21,6 @@ std::filesystem::path TmpDir() {
   const std::filesystem::path dir = std::filesystem::path(SEITSEMAN_TEST_TMP) / "common";
   std::filesystem::create_directories(dir);
   return dir;
-}
-
-std::vector<uint8_t> ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::array<int, 3> Entry(const Palette& p, int i) { return {p[3 * i], p[3 * i + 1], p[3 * i + 2]}; }

@@ -3,37 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "creatures_art.h"
 #include "driver/driver.h"
 #include "generators.h"
 #include "image/bitmap.h"
+#include "material_fixture.h"
 #include "morph/morph.h"
 
 namespace {
 
-std::vector<uint8_t> ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class CreaturesMaterial : public testing::Test {
+class CreaturesMaterial : public MaterialTest {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new std::filesystem::path(std::filesystem::path(SEITSEMAN_TEST_TMP) / "creatures");
-    std::filesystem::remove_all(*dir_);
-    std::filesystem::create_directories(*dir_);
-    material::MakeCreatures(*dir_);
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
-  static std::filesystem::path* dir_;
+  static void SetUpTestSuite() { Make("creatures", material::MakeCreatures); }
 };
-std::filesystem::path* CreaturesMaterial::dir_ = nullptr;
 
 TEST_F(CreaturesMaterial, PicturesStandOnTheBackgroundEntry) {
   const std::vector<uint8_t> file = ReadAll(*dir_ / "TECCNO.PZX");
@@ -97,9 +80,7 @@ TEST_F(CreaturesMaterial, MeshesTieNeighbouringPicturesFeatureToFeature) {
 }
 
 TEST_F(CreaturesMaterial, SameBytesEveryRun) {
-  const std::filesystem::path again = std::filesystem::path(SEITSEMAN_TEST_TMP) / "creatures_again";
-  std::filesystem::remove_all(again);
-  std::filesystem::create_directories(again);
+  const std::filesystem::path again = FreshDir("creatures_again");
   material::MakeCreatures(again);
   for (const char* name : {"TECCNO.PZX", "TECCNO.dat", "tecno1.DAT", "tecno7.DAT"}) {
     EXPECT_EQ(ReadAll(*dir_ / name), ReadAll(again / name)) << name;

@@ -5,44 +5,20 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include "driver/driver.h"
 #include "generators.h"
 #include "image/bitmap.h"
+#include "material_fixture.h"
 #include "morph/morph.h"
 
 namespace {
 
-std::vector<uint8_t> ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class EvolutionMaterial : public testing::Test {
+class EvolutionMaterial : public MaterialTest {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new std::filesystem::path(std::filesystem::path(SEITSEMAN_TEST_TMP) / "evolution");
-    std::filesystem::remove_all(*dir_);
-    std::filesystem::create_directories(*dir_);
-    material::MakeEvolution(*dir_);
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
-  static PzxImage Load(const char* name, std::vector<uint8_t>* palette = nullptr) {
-    const std::vector<uint8_t> file = ReadAll(*dir_ / name);
-    PzxImage image;
-    EXPECT_EQ(DecodePzx(file, 1, image), "") << name;
-    if (palette && file.size() >= 768) palette->assign(file.end() - 768, file.end());
-    return image;
-  }
-  static std::filesystem::path* dir_;
+  static void SetUpTestSuite() { Make("evolution", material::MakeEvolution); }
 };
-std::filesystem::path* EvolutionMaterial::dir_ = nullptr;
 
 TEST_F(EvolutionMaterial, OnePaletteWithTheWaterRampBelowThePictures) {
   std::vector<uint8_t> pal, other;
@@ -172,9 +148,7 @@ TEST_F(EvolutionMaterial, MeshesMoveFeaturesAndKeepTheFrameStill) {
 }
 
 TEST_F(EvolutionMaterial, SameBytesEveryRun) {
-  const std::filesystem::path again = std::filesystem::path(SEITSEMAN_TEST_TMP) / "evolution_again";
-  std::filesystem::remove_all(again);
-  std::filesystem::create_directories(again);
+  const std::filesystem::path again = FreshDir("evolution_again");
   material::MakeEvolution(again);
   for (const char* name : {"Cells.pzx", "EVOLUUT.PZX", "TITLES.pzx", "evolots.pzx", "Cells.dat", "evol1.DAT",
                            "evol5.DAT"}) {

@@ -6,12 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <vector>
 
 #include "generators.h"
+#include "material_fixture.h"
 #include "synth.h"
 #include "xm_writer.h"
 
@@ -19,18 +18,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> ReadFile(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-
 // The generated module, made once for all tests.
 const std::vector<uint8_t>& ModuleBytes() {
   static const std::vector<uint8_t> bytes = [] {
     const fs::path dir = fs::path(SEITSEMAN_TEST_TMP) / "music";
     fs::create_directories(dir);
     material::MakeMusic(dir);
-    return ReadFile(dir / "ltanssi.xm");
+    return ReadAll(dir / "ltanssi.xm");
   }();
   return bytes;
 }
@@ -159,7 +153,7 @@ TEST(Music, SameBytesEveryRun) {
   const fs::path dir = fs::path(SEITSEMAN_TEST_TMP) / "music_again";
   fs::create_directories(dir);
   material::MakeMusic(dir);
-  EXPECT_TRUE(ReadFile(dir / "ltanssi.xm") == ModuleBytes());
+  EXPECT_TRUE(ReadAll(dir / "ltanssi.xm") == ModuleBytes());
 }
 
 }  // namespace

@@ -5,41 +5,18 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "common.h"
 #include "generators.h"
 #include "image/bitmap.h"
+#include "material_fixture.h"
 
 namespace {
 
-std::vector<uint8_t> ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class TunnelMaterial : public testing::Test {
+class TunnelMaterial : public MaterialTest {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new std::filesystem::path(std::filesystem::path(SEITSEMAN_TEST_TMP) / "tunnel");
-    std::filesystem::create_directories(*dir_);
-    material::MakeTunnel(*dir_);
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
-  static PzxImage Load(const char* name, std::vector<uint8_t>* palette = nullptr) {
-    const std::vector<uint8_t> file = ReadAll(*dir_ / name);
-    PzxImage image;
-    EXPECT_EQ(DecodePzx(file, 1, image), "") << name;
-    if (palette && file.size() >= 768) palette->assign(file.end() - 768, file.end());
-    return image;
-  }
-  static std::filesystem::path* dir_;
+  static void SetUpTestSuite() { Make("tunnel", material::MakeTunnel); }
 };
-std::filesystem::path* TunnelMaterial::dir_ = nullptr;
 
 // Luminance of a palette entry from its 8-bit file values.
 double Luma(const std::vector<uint8_t>& palette, int i) {
@@ -123,8 +100,7 @@ TEST_F(TunnelMaterial, FrameLeavesTheFarEndOpenAndIsDarkAround) {
 }
 
 TEST_F(TunnelMaterial, SameBytesEveryRun) {
-  const std::filesystem::path again = std::filesystem::path(SEITSEMAN_TEST_TMP) / "tunnel_again";
-  std::filesystem::create_directories(again);
+  const std::filesystem::path again = FreshDir("tunnel_again");
   material::MakeTunnel(again);
   for (const char* name : {"BRAIN.PZX", "TONTO.PZX"}) EXPECT_EQ(ReadAll(*dir_ / name), ReadAll(again / name)) << name;
 }

@@ -6,13 +6,12 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "generators.h"
 #include "image/bitmap.h"
+#include "material_fixture.h"
 
 namespace {
 
@@ -21,15 +20,8 @@ namespace fs = std::filesystem;
 const char* const kFiles[] = {"Alkutxt.pzx", "Alkuk.pzx",    "Height.pzx",   "Fong.pzx",
                               "Otsikko.pzx", "Otsikko2.pzx", "Otsikko3.pzx", "Alkutext.dat"};
 
-std::vector<uint8_t> ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 fs::path Made(const char* sub) {
-  const fs::path dir = fs::path(SEITSEMAN_TEST_TMP) / sub;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = FreshDir(sub);
   material::MakeWater(dir);
   return dir;
 }
@@ -40,24 +32,17 @@ struct Pzx {
   uint8_t at(int x, int y) const { return image.pixels[size_t(y) * image.w + x]; }
 };
 
-class WaterMaterial : public ::testing::Test {
+class WaterMaterial : public MaterialTest {
  protected:
-  static void SetUpTestSuite() { dir_ = new fs::path(Made("water")); }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
+  static void SetUpTestSuite() { Make("water", material::MakeWater); }
   static Pzx Load(const char* name) {
-    const std::vector<uint8_t> bytes = ReadAll(*dir_ / name);
     Pzx out;
-    EXPECT_EQ(DecodePzx(bytes, 1, out.image), "") << name;
-    if (bytes.size() >= 768)
-      for (size_t i = bytes.size() - 768; i < bytes.size(); ++i) out.palette.push_back(uint8_t(bytes[i] / 4));
+    std::vector<uint8_t> palette;
+    out.image = MaterialTest::Load(name, &palette);
+    for (uint8_t v : palette) out.palette.push_back(uint8_t(v / 4));
     return out;
   }
-  static fs::path* dir_;
 };
-fs::path* WaterMaterial::dir_ = nullptr;
 
 TEST_F(WaterMaterial, FilesHaveTheSizesThePartReadsAndOnePalette) {
   struct Want {

@@ -5,8 +5,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -14,41 +12,19 @@
 #include "driver/driver.h"
 #include "generators.h"
 #include "image/bitmap.h"
+#include "material_fixture.h"
 #include "morph/morph.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class YardFacesPortraits : public testing::Test {
+class YardFacesPortraits : public MaterialTest {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new fs::path(fs::path(SEITSEMAN_TEST_TMP) / "yardmat");
-    fs::remove_all(*dir_);
-    fs::create_directories(*dir_);
-    material::MakeYard(*dir_);
-    material::MakeFaces(*dir_);
-    material::MakePortraits(*dir_);
+    Make("yardmat", material::MakeYard, material::MakeFaces, material::MakePortraits);
   }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
-  static PzxImage Load(const std::string& name, std::vector<uint8_t>* palette = nullptr) {
-    const std::vector<uint8_t> file = ReadAll(*dir_ / name);
-    PzxImage image;
-    EXPECT_EQ(DecodePzx(file, 1, image), "") << name;
-    if (palette && file.size() >= 768) palette->assign(file.end() - 768, file.end());
-    return image;
-  }
-  static fs::path* dir_;
 };
-fs::path* YardFacesPortraits::dir_ = nullptr;
 
 struct Group {
   const char* table;
@@ -157,9 +133,7 @@ TEST_F(YardFacesPortraits, MeshesLoadWholeAndCoverTheirPicture) {
 }
 
 TEST_F(YardFacesPortraits, SameBytesEveryRun) {
-  const fs::path again = fs::path(SEITSEMAN_TEST_TMP) / "yardmat_again";
-  fs::remove_all(again);
-  fs::create_directories(again);
+  const fs::path again = FreshDir("yardmat_again");
   material::MakeFaces(again);
   for (const char* name : {"NAAMA1.PZX", "NAAMA2.PZX", "PIHAPUU2.PZX", "eff4al2.dat", "FACETRAN.DAT"})
     EXPECT_EQ(ReadAll(again / name), ReadAll(*dir_ / name)) << name;

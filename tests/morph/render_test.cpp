@@ -59,10 +59,7 @@ class RenderTest : public ::testing::Test {
   void SetUp() override { FullWindow(); }
   void TearDown() override { FullWindow(); }
   static void FullWindow() {
-    MLEFTX = 0;
-    MRIGHTX = 319;
-    MUPY = 0;
-    MDOWNY = 199;
+    MorphWindowWholeScreen();
     MLEVX = 320;
   }
   std::vector<uint8_t> screen = std::vector<uint8_t>(kW * kH, 0);

@@ -17,16 +17,12 @@ class RasterTest : public ::testing::Test {
 
  protected:
   void SetUp() override {
-    LEFTX = 0;
-    RIGHTX = 319;
-    UPY = 0;
-    DOWNY = 199;
-    LEVX = 320;
-    RasterRows = 200;
+    WholeScreen();
     mem.assign(kGuard + 64000 + kGuard, kBlank);
     zmem.assign(kGuard + 64000 + kGuard, INT32_MIN);
   }
-  void TearDown() override {
+  void TearDown() override { WholeScreen(); }
+  static void WholeScreen() {
     LEFTX = 0;
     RIGHTX = 319;
     UPY = 0;

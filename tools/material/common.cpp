@@ -203,6 +203,20 @@ double Dist(const Lab& a, const Lab& b) {
   return dl * dl + da * da + db * db;
 }
 
+// The index of the entry of `labs` nearest to p, the first of equals.
+int Nearest(const std::vector<Lab>& labs, const Lab& p) {
+  double bestd = std::numeric_limits<double>::max();
+  int best = 0;
+  for (size_t i = 0; i < labs.size(); ++i) {
+    const double d = Dist(p, labs[i]);
+    if (d < bestd) {
+      bestd = d;
+      best = int(i);
+    }
+  }
+  return best;
+}
+
 // A 5-bit colour (the even 6-bit value divided by two) and its OKLab.
 struct Grid {
   int r, g, b;
@@ -471,16 +485,7 @@ std::vector<uint8_t> MapPicture(const Picture& picture, const Palette& palette, 
     if (cache[key] < 0) {
       auto w = [](int v6) { return uint8_t(v6 << 2 | v6 >> 4); };
       const Lab p = ToLab(Rgb{w(r >> 2), w(g >> 2), w(b >> 2)});
-      double bestd = std::numeric_limits<double>::max();
-      int best = 0;
-      for (size_t i = 0; i < labs.size(); ++i) {
-        const double d = Dist(p, labs[i]);
-        if (d < bestd) {
-          bestd = d;
-          best = int(i);
-        }
-      }
-      cache[key] = int16_t(first + best);
+      cache[key] = int16_t(first + Nearest(labs, p));
     }
     return uint8_t(cache[key]);
   };
@@ -534,20 +539,8 @@ std::vector<uint8_t> ColourTable(const Palette& palette, int first, int last) {
   std::vector<uint8_t> table(32768);
   for (int r = 0; r < 32; ++r)
     for (int g = 0; g < 32; ++g)
-      for (int b = 0; b < 32; ++b) {
-        auto w = [](int v5) { return uint8_t((2 * v5) << 2 | (2 * v5) >> 4); };
-        const Lab p = ToLab(Rgb{w(r), w(g), w(b)});
-        double bestd = std::numeric_limits<double>::max();
-        int best = 0;
-        for (size_t i = 0; i < labs.size(); ++i) {
-          const double d = Dist(p, labs[i]);
-          if (d < bestd) {
-            bestd = d;
-            best = int(i);
-          }
-        }
-        table[size_t(r) * 1024 + size_t(g) * 32 + size_t(b)] = uint8_t(first + best);
-      }
+      for (int b = 0; b < 32; ++b)
+        table[size_t(r) * 1024 + size_t(g) * 32 + size_t(b)] = uint8_t(first + Nearest(labs, GridLab({r, g, b})));
   return table;
 }
 

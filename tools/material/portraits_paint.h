@@ -40,9 +40,8 @@ struct GradStop {
   Rgb c;
   double alpha = 1.0;
 };
-inline void FillRadial(cairo_t* cr, double x, double y, double r, const std::vector<GradStop>& stops,
-                       bool preserve = false) {
-  cairo_pattern_t* p = cairo_pattern_create_radial(x, y, 0, x, y, r);
+// Fills the path with the gradient p given the stops, and releases p.
+inline void FillGradient(cairo_t* cr, cairo_pattern_t* p, const std::vector<GradStop>& stops, bool preserve) {
   for (const auto& s : stops) Stop(p, s.at, s.c, s.alpha);
   cairo_set_source(cr, p);
   if (preserve)
@@ -51,16 +50,13 @@ inline void FillRadial(cairo_t* cr, double x, double y, double r, const std::vec
     cairo_fill(cr);
   cairo_pattern_destroy(p);
 }
+inline void FillRadial(cairo_t* cr, double x, double y, double r, const std::vector<GradStop>& stops,
+                       bool preserve = false) {
+  FillGradient(cr, cairo_pattern_create_radial(x, y, 0, x, y, r), stops, preserve);
+}
 inline void FillLinear(cairo_t* cr, double x0, double y0, double x1, double y1,
                        const std::vector<GradStop>& stops, bool preserve = false) {
-  cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
-  for (const auto& s : stops) Stop(p, s.at, s.c, s.alpha);
-  cairo_set_source(cr, p);
-  if (preserve)
-    cairo_fill_preserve(cr);
-  else
-    cairo_fill(cr);
-  cairo_pattern_destroy(p);
+  FillGradient(cr, cairo_pattern_create_linear(x0, y0, x1, y1), stops, preserve);
 }
 // A soft round glow or shade: radial from colour at alpha to transparent.
 inline void Glow(cairo_t* cr, double x, double y, double rx, double ry, Rgb c, double alpha) {
