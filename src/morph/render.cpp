@@ -6,6 +6,8 @@
 // the bitmaps whatever the data says.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <utility>
 
 #include "morph/morph.h"
@@ -93,6 +95,44 @@ struct FastStepper {
   void Step() { acc += step; }
 };
 
+// Palette components pre-multiplied by every share 0..100, three 16-bit
+// lanes to an entry: a mix is then two reads and an addition, with the same
+// result as MorphMix for shares in 0..100.
+constexpr int kMixPaletteBytes = 768;
+
+struct MixTable {
+  uint8_t pal[kMixPaletteBytes];
+  uint64_t w[101][256];
+  void Build(const uint8_t* p) {
+    std::memcpy(pal, p, kMixPaletteBytes);
+    for (int s = 0; s <= 100; s++)
+      for (int c = 0; c < 256; c++)
+        w[s][c] = uint64_t(s * pal[3 * c]) | uint64_t(s * pal[3 * c + 1]) << 16 | uint64_t(s * pal[3 * c + 2]) << 32;
+  }
+  // v / 200 for v in 0..12600 (each lane holds at most 100 * 63 * 2).
+  static uint32_t Div200(uint32_t v) { return (v * 5243u) >> 20; }
+  uint8_t Mix(int p, uint8_t c1, uint8_t c2, const uint8_t* antialias) const {
+    const uint64_t m = w[p][c1] + w[100 - p][c2];
+    const uint32_t r = Div200(uint32_t(m) & 0xFFFF) & 31;
+    const uint32_t g = Div200(uint32_t(m >> 16) & 0xFFFF) & 31;
+    const uint32_t b = Div200(uint32_t(m >> 32)) & 31;
+    return antialias[r * 1024 + g * 32 + b];
+  }
+};
+
+// The tables of the last two palettes drawn with (a part may alternate two).
+const MixTable& TableFor(const uint8_t* pal) {
+  static std::unique_ptr<MixTable> slots[2];
+  static int next = 0;
+  for (auto& t : slots)
+    if (t && std::memcmp(t->pal, pal, kMixPaletteBytes) == 0) return *t;
+  auto& t = slots[next];
+  next ^= 1;
+  if (!t) t = std::make_unique<MixTable>();
+  t->Build(pal);
+  return *t;
+}
+
 // A triangle corner: screen position, texels in both images, share.
 struct Corner {
   int32_t wx, wy;
@@ -100,11 +140,8 @@ struct Corner {
   int32_t perc;
 };
 
-}  // namespace
-
-void thlineMorph(int32_t x1k, int32_t x2k, int32_t yk, TextureInfo* tx1, TextureInfo* tx2, uint8_t* where,
-                 int32_t perc1, int32_t perc2, const uint8_t* antialias, const uint8_t* pal) {
-  if (!where || !antialias || !pal || !tx1 || !tx2) return;
+void Span(int32_t x1k, int32_t x2k, int32_t yk, TextureInfo* tx1, TextureInfo* tx2, uint8_t* where, int32_t perc1,
+          int32_t perc2, const uint8_t* antialias, const uint8_t* pal, const MixTable& table) {
   if (!UsableTexture(tx1->texture) || !UsableTexture(tx2->texture)) return;
   const Window win = ClampedWindow();
   if (win.empty() || yk < win.up || yk > win.down) return;
@@ -156,14 +193,14 @@ void thlineMorph(int32_t x1k, int32_t x2k, int32_t yk, TextureInfo* tx1, Texture
   const int64_t last = std::min<int64_t>(b, win.right);
 
   // Texels and shares are never negative here; short spans take the fast path.
-  if (n <= FastStepper::kMaxSteps && sa >= 0 && sb >= 0) {
+  if (n <= FastStepper::kMaxSteps && sa >= 0 && sb >= 0 && sa <= (100 << 16) && sb <= (100 << 16)) {
     FastStepper su0(u[0][ea], u[0][eb], n, skip), sv0(v[0][ea], v[0][eb], n, skip);
     FastStepper su1(u[1][ea], u[1][eb], n, skip), sv1(v[1][ea], v[1][eb], n, skip);
     FastStepper ss(sa, sb, n, skip);
     for (int64_t xx = first; xx <= last; xx++) {
       const uint8_t c1 = b0[su0.Whole() + sv0.Whole() * w0];
       const uint8_t c2 = b1[su1.Whole() + sv1.Whole() * w1];
-      row[xx] = MorphMix(ss.Whole(), c1, c2, antialias, pal);
+      row[xx] = table.Mix(ss.Whole(), c1, c2, antialias);
       su0.Step();
       sv0.Step();
       su1.Step();
@@ -189,6 +226,14 @@ void thlineMorph(int32_t x1k, int32_t x2k, int32_t yk, TextureInfo* tx1, Texture
   }
 }
 
+}  // namespace
+
+void thlineMorph(int32_t x1k, int32_t x2k, int32_t yk, TextureInfo* tx1, TextureInfo* tx2, uint8_t* where,
+                 int32_t perc1, int32_t perc2, const uint8_t* antialias, const uint8_t* pal) {
+  if (!where || !antialias || !pal || !tx1 || !tx2) return;
+  Span(x1k, x2k, yk, tx1, tx2, where, perc1, perc2, antialias, pal, TableFor(pal));
+}
+
 void DrawPolyDualText(int32_t wx1, int32_t wy1, int32_t t1x1, int32_t t1y1, int32_t t2x1, int32_t t2y1,
                       int32_t wx2, int32_t wy2, int32_t t1x2, int32_t t1y2, int32_t t2x2, int32_t t2y2,
                       int32_t wx3, int32_t wy3, int32_t t1x3, int32_t t1y3, int32_t t2x3, int32_t t2y3,
@@ -197,6 +242,7 @@ void DrawPolyDualText(int32_t wx1, int32_t wy1, int32_t t1x1, int32_t t1y1, int3
   if (!where || !antialias || !pal || !UsableTexture(from1) || !UsableTexture(from2)) return;
   const Window win = ClampedWindow();
   if (win.empty()) return;
+  const MixTable& table = TableFor(pal);
 
   perc1 = ClampI(perc1, 0, 100);
   perc2 = ClampI(perc2 == -1000 ? perc1 : perc2, 0, 100);
@@ -265,8 +311,8 @@ void DrawPolyDualText(int32_t wx1, int32_t wy1, int32_t t1x1, int32_t t1y1, int3
     }
     for (int64_t ly = first; ly <= last; ly++) {
       if (ly > win.down) return false;
-      thlineMorph(x1 >> 16, x2 >> 16, static_cast<int32_t>(ly), &ti[0], &ti[1], where, s1 >> 16, s2 >> 16,
-                  antialias, pal);
+      Span(x1 >> 16, x2 >> 16, static_cast<int32_t>(ly), &ti[0], &ti[1], where, s1 >> 16, s2 >> 16, antialias,
+           pal, table);
       advance(1);
     }
     return true;
