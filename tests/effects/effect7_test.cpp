@@ -54,7 +54,8 @@ class TunnelShow : public EffectTest {
 };
 
 TEST_F(TunnelShow, FramesFadeAndShadeTowardsTheCentre) {
-  const HeadlessPlatform& platform = Quiet();
+  Recorder platform;
+  Install(platform);
   UseScreen();
   const std::vector<uint8_t>& screen = screen_;
   {
@@ -66,17 +67,38 @@ TEST_F(TunnelShow, FramesFadeAndShadeTowardsTheCentre) {
     EXPECT_EQ(e.Sin[1], 33572);
     EXPECT_EQ(e.pal[0], 63);
     e.DrawFrame(1);
-    // Texel 200 is -56: far away it stays -56 (200); at the tunnel's end it
-    // tends to 64. The foreground's one pixel lies on top.
+    // Texel 200 is -56. Frame 1 looks through the window at (132, 163): the
+    // foreground's one pixel lies on top at (0, 0); the bottom-right corner
+    // (d = 14) keeps the texel, and the bottom rows are not blurred.
     EXPECT_EQ(screen[0], 77);
-    EXPECT_EQ(screen[199 * 320 + 319], 200);  // d = 11: untouched, the bottom rows are not blurred
-    // (20 * -56 - 1280) / 40 + 64 = 4
-    EXPECT_EQ((20 * -56 - 1280) / 40 + 64, 4);
+    EXPECT_EQ(screen[199 * 320 + 319], 200);
+    // Row 0 (not blurred), column 118 lies 17 cells straight above the
+    // centre: d = 235, (20 * -56 - 1280) / 235 = -10 truncated toward zero.
+    EXPECT_EQ(screen[118], 54);
+    // The blur mixes signed values: every blurred pixel lies between the
+    // texel (-56) and the centre's 64, and where the shaded disc meets the
+    // plain texel some lie strictly between the two kinds.
+    bool mixed = false;
+    for (int i = 640; i < 63360; ++i) {
+      const int v = static_cast<int8_t>(screen[i]);
+      ASSERT_TRUE(v >= -56 && v <= 64) << i << ": " << v;
+      mixed |= v > -56 && v < 53;
+    }
+    EXPECT_TRUE(mixed);
 
+    // Fade in over frames 1..100, the full palette between, fade out over
+    // frames 300..400; the first write is all black.
     e.Show(400);
     EXPECT_EQ(platform.Presents(), 400);
     EXPECT_EQ(platform.Ticks(), 400);
-    EXPECT_EQ(platform.Palette()[0], 0);  // faded out
+    ASSERT_EQ(platform.palettes.size(), 1u + 100u + 101u);
+    auto red0 = [&](size_t write) { return platform.palettes[write][0]; };
+    EXPECT_EQ(red0(0), 0);
+    EXPECT_EQ(red0(50), 63 * 50 / 100);  // frame 50
+    EXPECT_EQ(red0(100), 63);            // frame 100
+    EXPECT_EQ(red0(101), 63);            // frame 300
+    EXPECT_EQ(red0(151), 63 * 50 / 100);  // frame 350
+    EXPECT_EQ(red0(201), 0);              // frame 400
   }
 }
 

@@ -131,6 +131,49 @@ TEST(Blits, ClipRowsAndColumns) {
   EXPECT_EQ(screen[9 * 320 + 319], 0);
 }
 
+TEST(Blits, BandsOfPictureRowsAndScreenRows) {
+  // A 1 x 10 picture whose row r holds r + 1, so a written screen row tells
+  // which picture row landed there.
+  std::vector<uint8_t> src(64000, 0);
+  for (int r = 0; r < 10; ++r) src[r * 320] = static_cast<uint8_t>(r + 1);
+  Bitmap b(0, 0, 0, 9, src.data());
+  struct Case {
+    const char* what;
+    bool screen_band;  // RuudulleRaja (screen rows) or RajatenRuudulle (picture rows)
+    int y, band1, band2;
+    int first, rows;  // screen rows written
+  };
+  const Case cases[] = {
+      {"picture rows in reverse order", false, 50, 7, 3, 53, 5},
+      {"picture rows from below 0", false, 50, -5, 2, 50, 3},
+      {"picture rows past the end", false, 50, 8, 40, 58, 2},
+      {"screen band inside the picture, reversed", true, 50, 55, 52, 52, 4},
+      {"screen band from above the screen", true, -3, -10, 4, 0, 5},
+      {"screen band past the last row", true, 195, 190, 300, 195, 5},
+      {"picture wholly inside the band", true, 20, 0, 199, 20, 10},
+      {"picture below the band", true, 60, 0, 50, 0, 0},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> screen(64000, 0);
+    if (c.screen_band) {
+      b.RuudulleRaja(0, c.y, screen.data(), c.band1, c.band2, 1);
+    } else {
+      b.RajatenRuudulle(0, c.y, screen.data(), c.band1, c.band2, 1);
+    }
+    int written = 0, first = -1;
+    for (int r = 0; r < 200; ++r) {
+      if (!screen[r * 320]) continue;
+      if (first < 0) first = r;
+      ++written;
+      EXPECT_EQ(screen[r * 320], r - c.y + 1) << c.what << ", row " << r;
+    }
+    EXPECT_EQ(written, c.rows) << c.what;
+    if (c.rows) {
+      EXPECT_EQ(first, c.first) << c.what;
+    }
+  }
+}
+
 TEST(Blits, TransparencyAndRectangles) {
   std::vector<uint8_t> src(64000, 0);
   src[0] = 5;  // top-left pixel only
