@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "morph/morph.h"
@@ -216,6 +217,65 @@ TEST_F(RenderTest, ClipWindowCutsWithoutChangingWhatIsInside) {
   }
   // Mixed colours may happen to be index 0; nearly all of the window is drawn.
   EXPECT_GT(inside, 301 * 121 * 9 / 10);
+}
+
+// Spans against the plain per-pixel formulas: every running value at pixel k
+// of n is A + floor((B - A) * k / n) in 16.16, and the colour is the mix of
+// the two texels through the palette and the table. Random palette, table,
+// texels and shares; spans either way round, cut by the window on both sides.
+TEST_F(RenderTest, SpansMatchThePlainFormulas) {
+  std::mt19937 rng(7);
+  uint8_t pal[768];
+  for (auto& v : pal) v = static_cast<uint8_t>(rng() % 64);
+  std::vector<uint8_t> table(32768);
+  for (auto& v : table) v = static_cast<uint8_t>(rng());
+  auto first = Picture(320, 200, [&](int, int) { return static_cast<uint8_t>(rng()); });
+  auto second = Picture(140, 200, [&](int, int) { return static_cast<uint8_t>(rng()); });
+  auto floordiv = [](int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); };
+  auto mix = [&](int p, int c1, int c2) {
+    int v[3];
+    for (int i = 0; i < 3; i++) v[i] = (p * pal[3 * c1 + i] + (100 - p) * pal[3 * c2 + i]) / 200;
+    return table[v[0] * 1024 + v[1] * 32 + v[2]];
+  };
+  MLEFTX = 17;
+  MRIGHTX = 300;
+  for (int it = 0; it < 3000; it++) {
+    SCOPED_TRACE(it);
+    TextureInfo t[2];
+    t[0].texture = first.get();
+    t[1].texture = second.get();
+    for (auto& ti : t) {
+      const int32_t um = (ti.texture->w << 16) - 1, vm = (ti.texture->h << 16) - 1;
+      ti.dtx1 = static_cast<int32_t>(rng() % um);
+      ti.dtx2 = static_cast<int32_t>(rng() % um);
+      ti.dty1 = static_cast<int32_t>(rng() % vm);
+      ti.dty2 = static_cast<int32_t>(rng() % vm);
+    }
+    const int32_t x1 = static_cast<int32_t>(rng() % 340) - 10, x2 = static_cast<int32_t>(rng() % 340) - 10;
+    const int32_t p1 = static_cast<int32_t>(rng() % 101), p2 = static_cast<int32_t>(rng() % 101);
+    std::fill(screen.begin(), screen.end(), 0);
+    thlineMorph(x1, x2, 7, &t[0], &t[1], screen.data(), p1, p2, table.data(), pal);
+
+    std::vector<uint8_t> expect(kW, 0);
+    const bool swap = x1 > x2;
+    const int64_t a = swap ? x2 : x1, n = std::abs(x2 - x1);
+    auto at = [&](int32_t from, int32_t to, int64_t k) {
+      if (swap) std::swap(from, to);
+      return static_cast<int64_t>(from) + (n ? floordiv((int64_t{to} - from) * k, n) : 0);
+    };
+    for (int64_t xx = std::max<int64_t>(a, MLEFTX); xx <= std::min<int64_t>(a + n, MRIGHTX); xx++) {
+      const int64_t k = xx - a;
+      int c[2];
+      for (int i = 0; i < 2; i++) {
+        const int64_t u = at(t[i].dtx1, t[i].dtx2, k) >> 16, v = at(t[i].dty1, t[i].dty2, k) >> 16;
+        c[i] = t[i].texture->buf[u + v * t[i].texture->w];
+      }
+      const int p = n ? static_cast<int>(at(p1 << 16, p2 << 16, k) >> 16) : (p1 + p2) >> 1;
+      expect[xx] = mix(p, c[0], c[1]);
+    }
+    ASSERT_TRUE(std::equal(expect.begin(), expect.end(), screen.begin() + 7 * kW))
+        << x1 << ".." << x2 << " shares " << p1 << ".." << p2;
+  }
 }
 
 TEST_F(RenderTest, FlatRows) {
