@@ -179,4 +179,11 @@ TEST_F(RasterTest, TriangleDepthAlongItsEdges) {
   auto other = MakeTexture(true);
   Draw({0, 0, 0, 0, 0}, {50, 4, 50, 4, 400}, {0, 9, 0, 9, 1000}, screen(), other.get(), 1, depth());
   EXPECT_EQ(std::vector<uint8_t>(screen(), screen() + 64000), before);
+
+  // With a flat top the row counter starts at the first row drawn (row 1),
+  // so the long edge carries its top depth there, not one step beyond it.
+  SetUp();
+  Draw({0, 0, 0, 0, 0}, {40, 0, 40, 0, 400}, {0, 9, 0, 9, 1000}, screen(), tex.get(), 1, depth());
+  EXPECT_EQ(zat(0, 0), INT32_MIN);
+  for (int y = 1; y <= 8; ++y) EXPECT_EQ(zat(0, y), 100 * (y - 1)) << y;
 }
