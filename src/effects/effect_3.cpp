@@ -164,13 +164,14 @@ void Effect_3::Frame(int f, int frames, int& vleast, int& l) {
   CreateHeightMap(f);
   DrawBumpMap();
   const Eff3_Vaihe vaihe = Eff3_Phase(f, frames, vleast, l);
-  if (vaihe.morph) {
-    const int j = vaihe.kuva;
-    mfs[j]->Ruudulle(120, 20, kuvat[j].get(), kuvat[j + 1].get(), vaihe.percent, puskuri, pal, antialias.get(),
-                     100, 1);
+  // Frames past the part's end (never shown) stay on the last picture.
+  const int kuva = std::min(vaihe.kuva, 5);
+  if (vaihe.morph && kuva < 5) {
+    mfs[kuva]->Ruudulle(120, 20, kuvat[kuva].get(), kuvat[kuva + 1].get(), vaihe.percent, puskuri, pal,
+                        antialias.get(), 100, 1);
   } else {
-    kuvat[vaihe.kuva]->Ruudulle(120, 20, puskuri, 0);
-    titlet[vaihe.kuva]->Ruudulle(140, 100, puskuri, 0);
+    kuvat[kuva]->Ruudulle(120, 20, puskuri, 0);
+    titlet[kuva]->Ruudulle(140, 100, puskuri, 0);
   }
   otsake->Ruudulle(0, 0, puskuri, 0);
 }
