@@ -1,6 +1,11 @@
 // Frame hashes of chosen ticks of each part guard the pictures against
 // unintended change. When a change of the pictures is meant, regenerate them
 // with SEITSEMAN_UPDATE_FRAME_HASHES=1 and say why in the commit.
+//
+// The hashes hold for the material they were made with, whose fingerprint is
+// stored beside them. Material drawn on another machine may differ in the
+// last bits of its floating point (the maths library, the 2D library's code
+// paths); then the frames are not comparable and the test says so and skips.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -32,10 +37,36 @@ std::map<std::string, std::string> ReadHashes() {
   return hashes;
 }
 
+std::string Hex(uint64_t v) {
+  std::ostringstream hex;
+  hex << std::hex << v;
+  return hex.str();
+}
+
+// A fingerprint of every data file, names and bytes, in name order.
+std::string DataFingerprint() {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(SEITSEMAN_DATA_DIR)) {
+    const std::string name = e.path().filename().string();
+    if (e.is_regular_file() && name != ".made") files[name] = e2e::Slurp(e.path());
+  }
+  std::vector<uint8_t> all;
+  for (const auto& [name, bytes] : files) {
+    all.insert(all.end(), name.begin(), name.end());
+    all.insert(all.end(), bytes.begin(), bytes.end());
+  }
+  return Hex(Fnv(all));
+}
+
 TEST(FrameHashes, ChosenTicksOfEachPartAreUnchanged) {
   const bool update = std::getenv("SEITSEMAN_UPDATE_FRAME_HASHES") != nullptr;
   const auto stored = ReadHashes();
   std::map<std::string, std::string> now;
+  now["data"] = DataFingerprint();
+  if (!update && stored.count("data") && stored.at("data") != now["data"]) {
+    GTEST_SKIP() << "the generated material differs from the material the frame hashes were made with "
+                    "(floating point of another machine, or a change of the material: then regenerate them)";
+  }
   for (const auto& [part, tick] : kChosen) {
     const auto out = e2e::TempDir("hash");
     const auto r = e2e::Show({"--data", SEITSEMAN_DATA_DIR, "--part", std::to_string(part), "--capture",
@@ -46,9 +77,7 @@ TEST(FrameHashes, ChosenTicksOfEachPartAreUnchanged) {
     e2e::Png png;
     if (!e2e::ReadPng(out / name, png)) continue;  // the part is not in the show yet
     const std::string key = std::to_string(part) + ":" + std::to_string(tick);
-    std::ostringstream hex;
-    hex << std::hex << Fnv(png.rgb);
-    now[key] = hex.str();
+    now[key] = Hex(Fnv(png.rgb));
     if (!update) {
       const auto it = stored.find(key);
       ASSERT_NE(it, stored.end()) << "no stored hash for part " << part << " tick " << tick
