@@ -146,13 +146,3 @@ void DrawPolyDualText(int32_t wx1, int32_t wy1, int32_t t1x1, int32_t t1y1, int3
 // clip window.
 void thlineMorph(int32_t x1k, int32_t x2k, int32_t yk, TextureInfo* tx1, TextureInfo* tx2, uint8_t* where,
                  int32_t perc1, int32_t perc2, const uint8_t* antialias, const uint8_t* pal);
-
-// The mixed colour of palette indices c1 and c2, p percent of c1 (0..100),
-// looked up in the colour-mixing table made for pal.
-inline uint8_t MorphMix(int p, uint8_t c1, uint8_t c2, const uint8_t* antialias, const uint8_t* pal) {
-  const int q = 100 - p;
-  const int r = ((p * pal[3 * c1] + q * pal[3 * c2]) / 200) & 31;
-  const int g = ((p * pal[3 * c1 + 1] + q * pal[3 * c2 + 1]) / 200) & 31;
-  const int b = ((p * pal[3 * c1 + 2] + q * pal[3 * c2 + 2]) / 200) & 31;
-  return antialias[r * 1024 + g * 32 + b];
-}
