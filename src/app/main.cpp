@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <system_error>
+#include <vector>
 
 #include "app/options.h"
 #include "app/show.h"
@@ -11,12 +13,37 @@
 #include "platform/desktop.h"
 #endif
 
+namespace {
+
+// The folder of the running program.
+std::filesystem::path ProgramDir(const char* argv0) {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec || exe.empty()) exe = std::filesystem::absolute(argv0 ? argv0 : "", ec);
+  return exe.parent_path();
+}
+
+// Where the data is looked for without --data: the current folder, the data
+// folder the build made next to the program's build tree (build/src/app/ ->
+// build/data), the installed data folder (bin/ -> share/seitseman).
+std::vector<std::filesystem::path> DataCandidates(const char* argv0) {
+  const std::filesystem::path dir = ProgramDir(argv0);
+  std::vector<std::filesystem::path> candidates{"."};
+  if (!dir.empty()) {
+    candidates.push_back((dir / "../../data").lexically_normal());
+    candidates.push_back((dir / "../share/seitseman").lexically_normal());
+  }
+  return candidates;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   ShowOptions options;
   if (const auto status = ParseOptions(argc, argv, options)) return *status;
 
   // Paths of the command line are taken before the data folder is set.
-  SetDataDir(options.data);
+  SelectDataDir(options.data, DataCandidates(argc > 0 ? argv[0] : nullptr));
   const std::filesystem::path module = FindDataFile("ltanssi.xm").value_or(DataDir() / "ltanssi.xm");
 
   std::unique_ptr<Platform> platform;

@@ -1,13 +1,86 @@
+// The command line of the show: options, their checks and the help text.
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <cstdio>
 #include <sstream>
 
 #ifndef SEITSEMAN_VERSION
 #define SEITSEMAN_VERSION "0.1.0"
 #endif
+
+namespace {
+
+constexpr const char* kFooter =
+    "Keys:\n"
+    "  Esc              ends the show\n"
+    "  any other key    ends the current part\n"
+    "  F11, Alt+Enter   full screen on and off\n"
+    "  F12              saves a screenshot seitseman-NNNN.png in the folder the show was started in\n"
+    "  Closing the window, Ctrl+C, SIGTERM and SIGHUP end the show like Esc.\n"
+    "\n"
+    "Data: the folder given with --data; otherwise the current folder, the data folder of the\n"
+    "build or the installed one, whichever first holds the show's files.\n"
+    "\n"
+    "Exit status: 0 after the whole show or Esc, 1 after a fatal error (a missing or damaged\n"
+    "data file, output that could not be written), 2 after a wrong command line.";
+
+// A wrong command line, said as a sentence.
+struct UsageError {
+  std::string message;
+};
+
+// Options that take a value, and what a user is told when it is missing.
+struct ValueNeed {
+  const char* option;
+  const char* needs;
+};
+constexpr ValueNeed kValueNeeds[] = {
+    {"--data", "a folder"},      {"--scale", "a number"},   {"--part", "a number"},
+    {"--keys", "a list of TICK:KEY pairs, such as 120:esc,400:space"},
+    {"--capture", "a folder"}, {"--from", "a tick number"}, {"--to", "a tick number"},
+};
+
+std::string NeedsValue(const std::string& option) {
+  for (const ValueNeed& v : kValueNeeds) {
+    if (option == v.option) return option + " needs " + v.needs;
+  }
+  return option + " needs a value";
+}
+
+// A whole number option, read in decimal.
+struct NumberOption {
+  const char* name;
+  int lo;
+  int hi;
+  const char* range;  // lo and hi as a person would say them
+  int* target;
+  std::string text = {};
+  CLI::Option* option = nullptr;
+
+  void Check() {
+    if (!option || option->count() == 0) return;
+    if (text.empty() || text.rfind("--", 0) == 0) throw UsageError{NeedsValue(name)};
+    const auto value = ParseWholeNumber(text, lo, hi);
+    if (!value) throw UsageError{std::string(name) + " must be a whole number " + range + " (not '" + text + "')"};
+    *target = *value;
+  }
+};
+
+}  // namespace
+
+std::optional<int> ParseWholeNumber(std::string_view text, int lo, int hi) {
+  int value = 0;
+  const char* first = text.data();
+  const char* last = text.data() + text.size();
+  if (first != last && *first == '+') ++first;
+  if (first == last || *first < '0' || *first > '9') return std::nullopt;
+  const auto [end, err] = std::from_chars(first, last, value, 10);
+  if (err != std::errc() || end != last || value < lo || value > hi) return std::nullopt;
+  return value;
+}
 
 std::string ParseKeys(const std::string& list, std::vector<ScriptedKey>& keys) {
   std::stringstream in(list);
@@ -18,9 +91,9 @@ std::string ParseKeys(const std::string& list, std::vector<ScriptedKey>& keys) {
     const std::string tick_text = item.substr(0, colon);
     const std::string key = item.substr(colon + 1);
     ScriptedKey k;
-    const auto [end, err] = std::from_chars(tick_text.data(), tick_text.data() + tick_text.size(), k.tick);
-    if (err != std::errc() || end != tick_text.data() + tick_text.size() || k.tick < 0)
-      return "'" + tick_text + "' is not a tick number";
+    const auto tick = ParseWholeNumber(tick_text, 0, INT_MAX);
+    if (!tick) return "'" + tick_text + "' is not a tick number";
+    k.tick = *tick;
     if (key == "esc") k.code = 27;
     else if (key == "space") k.code = 32;
     else if (key == "enter") k.code = 13;
@@ -33,46 +106,86 @@ std::string ParseKeys(const std::string& list, std::vector<ScriptedKey>& keys) {
 }
 
 std::optional<int> ParseOptions(int argc, char** argv, ShowOptions& o) {
-  CLI::App app{"Seitsemän: a real-time audiovisual show in seven parts.\n"
-               "Any key ends the current part, Esc the whole show.",
-               "seitseman"};
+  CLI::App app{"Seitsemän: a real-time audiovisual show in seven parts.", "seitseman"};
+  app.footer(kFooter);
+  app.allow_extras();
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+
+  std::string data;
   std::string keys;
   std::string capture;
-  app.add_option("--data", o.data, "read the data files from DIR (default: the current folder)")
-      ->type_name("DIR")
-      ->check(CLI::Validator(CLI::ExistingDirectory).description(""));
-  app.add_flag("--fullscreen", o.fullscreen, "start full screen (Alt+Enter or F11 toggles)");
-  app.add_option("--scale", o.scale, "window size as a multiple of the screen")
-      ->type_name("N")
-      ->check(CLI::Range(1, 16).description(""));
+  NumberOption numbers[] = {
+      {"--scale", 1, 16, "from 1 to 16", &o.scale},
+      {"--part", 1, 7, "from 1 to 7", &o.part},
+      {"--from", 1, INT_MAX, "of 1 or more", &o.from},
+      {"--to", 1, INT_MAX, "of 1 or more", &o.to},
+  };
+  NumberOption& scale = numbers[0];
+  NumberOption& part = numbers[1];
+  NumberOption& from = numbers[2];
+  NumberOption& to = numbers[3];
+
+  auto* data_option = app.add_option("--data", data, "read the data files from DIR (default: see Data below)")
+                          ->type_name("DIR");
+  app.add_flag("--fullscreen", o.fullscreen, "start full screen");
+  scale.option = app.add_option("--scale", scale.text,
+                                "window size as a multiple of the screen, 1 to 16 (default: the largest that fits)")
+                     ->type_name("N");
   app.add_flag("--no-aspect", o.no_aspect, "square pixels instead of the 4:3 picture");
   app.add_flag("--mute", o.mute, "no music, no audio device");
-  app.add_option("--part", o.part, "start at part N: 1 yard, 2 water, 3 evolution, 4 portraits, 5 gears, "
-                                   "6 creatures, 7 tunnel")
-      ->type_name("N")
-      ->check(CLI::Range(1, 7).description(""));
+  part.option = app.add_option("--part", part.text,
+                               "start at part N: 1 yard, 2 water, 3 evolution, 4 portraits, 5 gears, "
+                               "6 creatures, 7 tunnel")
+                    ->type_name("N");
   app.add_flag("--headless", o.headless, "no window and no sound; a virtual clock");
-  app.add_option("--keys", keys, "scripted keys for headless runs: TICK:KEY pairs separated by commas, "
-                                 "KEY one of esc, space, enter or one character")
-      ->type_name("LIST");
-  auto* cap = app.add_option("--capture", capture, "headless, writing frame_NNNNNN.png per tick and music.wav")
-                  ->type_name("DIR");
-  app.add_option("--from", o.from, "first tick to capture (default 1)")->type_name("T")->needs(cap)
-      ->check(CLI::Validator(CLI::PositiveNumber).description(""));
-  app.add_option("--to", o.to, "last tick to capture (default: the end of the show)")->type_name("T")->needs(cap)
-      ->check(CLI::Validator(CLI::PositiveNumber).description(""));
+  auto* keys_option = app.add_option("--keys", keys,
+                                     "scripted keys for headless runs: TICK:KEY pairs separated by commas, "
+                                     "KEY one of esc, space, enter or one character")
+                          ->type_name("LIST");
+  auto* capture_option =
+      app.add_option("--capture", capture, "headless, writing frame_NNNNNN.png per tick and music.wav into DIR")
+          ->type_name("DIR");
+  from.option = app.add_option("--from", from.text, "first tick to capture (default 1)")->type_name("T");
+  to.option = app.add_option("--to", to.text, "last tick to capture (default: the end of the show)")->type_name("T");
   app.add_flag("--timedemo", o.timedemo, "headless; print per part milliseconds per frame");
   app.set_version_flag("--version", "seitseman " SEITSEMAN_VERSION);
+
   try {
-    app.parse(argc, argv);
-    if (!keys.empty()) {
-      const std::string problem = ParseKeys(keys, o.keys);
-      if (!problem.empty()) throw CLI::ValidationError("--keys", problem);
+    try {
+      app.parse(argc, argv);
+    } catch (const CLI::ArgumentMismatch& e) {
+      // "--part: 1 required N missing": the option was given no value.
+      const std::string what = e.what();
+      throw UsageError{NeedsValue(what.substr(0, what.find(':')))};
     }
-    if (o.from > o.to) throw CLI::ValidationError("--from", "--from is after --to");
+    if (const auto extras = app.remaining(); !extras.empty()) {
+      const std::string& first = extras.front();
+      throw UsageError{first.rfind("-", 0) == 0 ? "there is no option " + first
+                                                : "'" + first + "' is not an option (options begin with --)"};
+    }
+    for (NumberOption& n : numbers) n.Check();
+    if (data_option->count()) {
+      if (data.empty()) throw UsageError{NeedsValue("--data")};
+      std::error_code ec;
+      if (!std::filesystem::is_directory(data, ec)) throw UsageError{"--data: there is no folder " + data};
+      o.data = data;
+    }
+    if (capture_option->count() && capture.empty()) throw UsageError{NeedsValue("--capture")};
+    if (keys_option->count()) {
+      const std::string problem = ParseKeys(keys, o.keys);
+      if (!problem.empty()) throw UsageError{"--keys: " + problem};
+    }
+    if ((from.option->count() || to.option->count()) && capture.empty())
+      throw UsageError{"--from and --to go with --capture"};
+    if (o.from > o.to)
+      throw UsageError{"--from " + std::to_string(o.from) + " is after --to " + std::to_string(o.to)};
   } catch (const CLI::ParseError& e) {
-    const int code = app.exit(e);
-    return code == 0 ? 0 : 2;
+    if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
+    std::fprintf(stderr, "seitseman: %s\nseitseman --help lists the options.\n", e.what());
+    return 2;
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "seitseman: %s.\nseitseman --help lists the options.\n", e.message.c_str());
+    return 2;
   }
   o.capture = capture;
   if (!capture.empty() || o.timedemo || !o.keys.empty()) o.headless = true;

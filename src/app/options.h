@@ -5,12 +5,13 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/headless.h"
 
 struct ShowOptions {
-  std::filesystem::path data = ".";
+  std::filesystem::path data;  // --data; empty: looked for (see main)
   bool fullscreen = false;
   int scale = 0;  // 0: the largest integer multiple that fits
   bool no_aspect = false;
@@ -28,6 +29,10 @@ struct ShowOptions {
 // end at once (0 after --help or --version, 2 after a wrong command line,
 // with the text printed), or nothing when the show should run.
 std::optional<int> ParseOptions(int argc, char** argv, ShowOptions& options);
+
+// Reads a whole decimal number from lo to hi ("010" is 10; "0x7", "7a" and
+// "" are none).
+std::optional<int> ParseWholeNumber(std::string_view text, int lo, int hi);
 
 // Parses "120:esc,400:space,500:a"; returns an empty string or the problem.
 std::string ParseKeys(const std::string& list, std::vector<ScriptedKey>& keys);

@@ -1,4 +1,5 @@
 // The sequence of the show: start-up, the seven parts, shutdown.
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -106,6 +107,7 @@ int RunShow(int first_part) {
   } catch (const FatalError& e) {
     if (e.text_mode_first) TextMode();
     ConsoleText(e.what());
+    if (e.missing_file) std::fprintf(stderr, "%s\n", MissingDataHint().c_str());
     return 1;
   }
   return 0;

@@ -46,14 +46,14 @@ void FreeMemory() {
   ConsoleText(demoend ? "Coitus Interruptus.\n\r" : "Loputtomaan suohautaan...\n\r");
 }
 
-void Whine(const char* txt) { throw FatalError(std::string("Virhe:\n\r") + txt, true); }
+void Whine(const char* txt) { throw FatalError(std::string("Virhe:\n\r") + txt, true, true); }
 
 void MissingImage(std::string_view name) {
-  throw FatalError("Virhe tiedoston avauksessa: Tiedostoa " + std::string(name) + " ei löydy!\n", true);
+  throw FatalError("Virhe tiedoston avauksessa: Tiedostoa " + std::string(name) + " ei löydy!\n", true, true);
 }
 
 void MissingPalette(std::string_view name) {
-  throw FatalError("Tiedostoa " + std::string(name) + " ei löydy.\n", false);
+  throw FatalError("Tiedostoa " + std::string(name) + " ei löydy.\n", false, true);
 }
 
 void OutOfImageMemory() { throw FatalError("Musti kusee!\n", false); }

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -68,9 +69,10 @@ void FreeMemory();    // frees the buffers and prints the farewell
 // prints the message and ends the process with status 1.
 
 struct FatalError : std::runtime_error {
-  FatalError(std::string message, bool text_mode_first)
-      : std::runtime_error(message), text_mode_first(text_mode_first) {}
+  FatalError(std::string message, bool text_mode_first, bool missing_file = false)
+      : std::runtime_error(message), text_mode_first(text_mode_first), missing_file(missing_file) {}
   bool text_mode_first;
+  bool missing_file;  // a data file was not found (MissingDataHint() says where it was looked for)
 };
 
 // "Virhe:\n\r" and txt, after text mode.
@@ -91,6 +93,15 @@ struct FatalError : std::runtime_error {
 
 void SetDataDir(const std::filesystem::path& dir);
 const std::filesystem::path& DataDir();
+// Settles the data folder: `given` (--data) when not empty, otherwise the
+// first of `candidates` that holds the show's data, or the first candidate
+// when none does. The folders looked at are kept for MissingDataHint().
+void SelectDataDir(const std::filesystem::path& given, const std::vector<std::filesystem::path>& candidates);
+// A folder holds the show's data when it holds the music module or any picture.
+bool HoldsShowData(const std::filesystem::path& dir);
+// One line for the user after a missing data file: the folders that were
+// looked in, and --data.
+std::string MissingDataHint();
 std::optional<std::filesystem::path> FindDataFile(std::string_view name);
 // Opens a data file for binary reading, or returns null.
 struct FileCloser {

@@ -1,0 +1,42 @@
+// Key events of the window turned into the show's character codes, and the
+// rule for which presses count.
+#pragma once
+
+#include <SDL.h>
+
+#include <bitset>
+#include <cstdint>
+
+// What a key-down event does.
+enum class KeyAction { kNone, kBuffer, kToggleFullscreen, kScreenshot };
+
+struct KeyDecision {
+  KeyAction action = KeyAction::kNone;
+  int code = 0;
+  friend bool operator==(const KeyDecision&, const KeyDecision&) = default;
+};
+
+// A key-down: Esc 27, Enter 13, Backspace 8, Tab 9, Ctrl+A ... Ctrl+Z 1 ... 26,
+// keys without a character a code of their own (128 and up); printable keys
+// give nothing here, their character comes as text input (TextCode). F11 and
+// Alt+Enter toggle full screen, F12 takes a screenshot.
+KeyDecision DecideKeyDown(SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod, bool repeat);
+
+// The code of a text input: its first character when that is below 256
+// (Latin-1), otherwise its first byte; 0 for nothing usable.
+int TextCode(const char* text);
+
+// Keys already down when the window took the keyboard began their press
+// before the show could see it: they count only after they were released.
+// Auto-repeat never counts.
+class HeldKeys {
+ public:
+  // Every key down in `state` (SDL_GetKeyboardState) is held from now on.
+  void Reset(const uint8_t* state, int count);
+  void Released(SDL_Scancode scancode);
+  // Whether a key-down is a press of its own.
+  bool Counts(SDL_Scancode scancode, bool repeat) const;
+
+ private:
+  std::bitset<SDL_NUM_SCANCODES> held_;
+};
