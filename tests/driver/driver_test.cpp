@@ -119,6 +119,71 @@ TEST(DataFiles, MatchNamesWithoutRegardToCase) {
   SetDataDir(".");
 }
 
+TEST(DataFiles, TheDataFolderIsTheFirstThatHoldsTheShow) {
+  const auto root = TempDir("search");
+  const auto empty = root / "empty", pictures = root / "pictures", music = root / "music", other = root / "other";
+  for (const auto& d : {empty, pictures, music, other}) std::filesystem::create_directories(d);
+  WriteFile(pictures / "tonto.PZX", {1});
+  WriteFile(music / "LTANSSI.XM", {1});
+  WriteFile(other / "notes.txt", {1});
+  std::filesystem::create_directories(other / "brain.pzx");  // a folder, not a picture
+  const auto missing = root / "missing";
+
+  struct Case {
+    const char* what;
+    std::filesystem::path given;
+    std::vector<std::filesystem::path> candidates;
+    std::filesystem::path chosen;
+  };
+  const Case cases[] = {
+      {"--data wins over everything", empty, {pictures, music}, empty},
+      {"the first holding a picture", {}, {empty, other, pictures, music}, pictures},
+      {"the music alone is enough", {}, {missing, music, pictures}, music},
+      {"none holds the show: the first", {}, {other, empty}, other},
+      {"no candidates: the current folder", {}, {}, "."},
+  };
+  for (const Case& c : cases) {
+    SelectDataDir(c.given, c.candidates);
+    EXPECT_EQ(DataDir(), c.chosen) << c.what;
+    // The hint names every folder looked in, or only the one given.
+    const std::string hint = MissingDataHint();
+    EXPECT_NE(hint.find("--data"), std::string::npos) << hint;
+    for (const auto& d : c.given.empty() ? c.candidates : std::vector{c.given}) {
+      EXPECT_NE(hint.find(d.string()), std::string::npos) << c.what << ": " << hint;
+    }
+  }
+  SelectDataDir({}, {".", pictures});
+  EXPECT_NE(MissingDataHint().find("the current folder, " + pictures.string()), std::string::npos)
+      << MissingDataHint();
+  SetDataDir(".");
+}
+
+TEST(DataFiles, MissingFilesAreMarkedForTheHint) {
+  const auto dir = TempDir("missing_marks");
+  SetDataDir(dir);
+  struct Case {
+    const char* what;
+    void (*fail)();
+    bool missing;
+  };
+  const Case cases[] = {
+      {"picture", [] { MissingImage("TONTO.PZX"); }, true},
+      {"palette", [] { MissingPalette("TONTO.PZX"); }, true},
+      {"colour table", [] { LoadColourTable("Cells.dat", "Cells.dat puuttuu\n\r"); }, true},
+      {"damaged", [] { DamagedFile("TONTO.PZX", "no header"); }, false},
+      {"memory", [] { OutOfImageMemory(); }, false},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.fail();
+      ADD_FAILURE() << c.what;
+    } catch (const FatalError& e) {
+      EXPECT_EQ(e.missing_file, c.missing) << c.what;
+    }
+  }
+  SetDataDir(".");
+}
+
 TEST(Tables, MissingShortAndWhole) {
   const auto dir = TempDir("tables");
   WriteFile(dir / "short.dat", std::vector<uint8_t>(100));

@@ -48,4 +48,23 @@ TEST(Data, NamesAreMatchedWithoutRegardToCase) {
   EXPECT_EQ(r.status, 0) << r.out;
 }
 
+TEST(Data, FoundFromAnyFolder) {
+  // Started elsewhere, the show finds the data the build made.
+  const auto foreign = e2e::TempDir("foreign");
+  auto r = Show({"--headless", "--part", "7", "--keys", "30:esc"}, foreign);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("Coitus Interruptus."), std::string::npos) << r.out;
+  EXPECT_EQ(r.err.find("silent"), std::string::npos) << r.err;
+
+  // A folder with the show's files is taken as it is; what it lacks is named,
+  // with where the data was looked for.
+  const auto data = e2e::CopyData("thin_cwd");
+  std::filesystem::remove(data / "TONTO.PZX");
+  r = Show({"--headless", "--part", "7"}, data);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "Virhe tiedoston avauksessa: Tiedostoa TONTO.PZX ei löydy!\n");
+  EXPECT_NE(r.err.find("looked for in the current folder, "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("--data DIR"), std::string::npos) << r.err;
+}
+
 }  // namespace

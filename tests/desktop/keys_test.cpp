@@ -1,0 +1,118 @@
+// Key events of the window to the show's key codes, and which presses count.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/desktop_keys.h"
+
+namespace {
+
+int Own(SDL_Scancode s) { return 128 + (static_cast<int>(s) & 127); }
+
+TEST(DesktopKeys, KeyDownsToCodes) {
+  struct Case {
+    const char* what;
+    SDL_Keycode sym;
+    SDL_Scancode scancode;
+    uint16_t mod;
+    bool repeat;
+    KeyDecision want;
+  };
+  const KeyDecision text{};  // the character comes as text input
+  const Case cases[] = {
+      {"Esc", SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 0, false, {KeyAction::kBuffer, 27}},
+      {"Enter", SDLK_RETURN, SDL_SCANCODE_RETURN, 0, false, {KeyAction::kBuffer, 13}},
+      {"keypad Enter", SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, 0, false, {KeyAction::kBuffer, 13}},
+      {"Backspace", SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, 0, false, {KeyAction::kBuffer, 8}},
+      {"Tab", SDLK_TAB, SDL_SCANCODE_TAB, 0, false, {KeyAction::kBuffer, 9}},
+      {"a", SDLK_a, SDL_SCANCODE_A, 0, false, text},
+      {"Shift+a", SDLK_a, SDL_SCANCODE_A, KMOD_LSHIFT, false, text},
+      {"Ctrl+a", SDLK_a, SDL_SCANCODE_A, KMOD_LCTRL, false, {KeyAction::kBuffer, 1}},
+      {"Ctrl+z", SDLK_z, SDL_SCANCODE_Z, KMOD_RCTRL, false, {KeyAction::kBuffer, 26}},
+      {"Ctrl+Space", SDLK_SPACE, SDL_SCANCODE_SPACE, KMOD_LCTRL, false, {KeyAction::kBuffer, 32}},
+      {"Ctrl+1", SDLK_1, SDL_SCANCODE_1, KMOD_LCTRL, false, {KeyAction::kBuffer, Own(SDL_SCANCODE_1)}},
+      {"AltGr (Ctrl+Alt)+q", SDLK_q, SDL_SCANCODE_Q, KMOD_LCTRL | KMOD_RALT, false, text},
+      {"Up", SDLK_UP, SDL_SCANCODE_UP, 0, false, {KeyAction::kBuffer, Own(SDL_SCANCODE_UP)}},
+      {"F1", SDLK_F1, SDL_SCANCODE_F1, 0, false, {KeyAction::kBuffer, Own(SDL_SCANCODE_F1)}},
+      {"Delete", SDLK_DELETE, SDL_SCANCODE_DELETE, 0, false, {KeyAction::kBuffer, Own(SDL_SCANCODE_DELETE)}},
+      {"keypad 5, Num Lock", SDLK_KP_5, SDL_SCANCODE_KP_5, KMOD_NUM, false, text},
+      {"keypad 5, no Num Lock", SDLK_KP_5, SDL_SCANCODE_KP_5, 0, false, {KeyAction::kBuffer, Own(SDL_SCANCODE_KP_5)}},
+      {"keypad +", SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS, 0, false, text},
+      {"Shift alone", SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT, false, {}},
+      {"Caps Lock", SDLK_CAPSLOCK, SDL_SCANCODE_CAPSLOCK, 0, false, {}},
+      {"unknown", SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, 0, false, {}},
+      {"F11", SDLK_F11, SDL_SCANCODE_F11, 0, false, {KeyAction::kToggleFullscreen, 0}},
+      {"F11 repeating", SDLK_F11, SDL_SCANCODE_F11, 0, true, {}},
+      {"Alt+Enter", SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT, false, {KeyAction::kToggleFullscreen, 0}},
+      {"Alt+keypad Enter", SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_RALT, false, {KeyAction::kToggleFullscreen, 0}},
+      {"F12", SDLK_F12, SDL_SCANCODE_F12, 0, false, {KeyAction::kScreenshot, 0}},
+      {"F12 repeating", SDLK_F12, SDL_SCANCODE_F12, 0, true, {}},
+  };
+  for (const Case& c : cases) {
+    const KeyDecision got = DecideKeyDown(c.sym, c.scancode, c.mod, c.repeat);
+    EXPECT_EQ(got, c.want) << c.what << ": action " << static_cast<int>(got.action) << " code " << got.code;
+  }
+  // Own codes never collide with Esc or any other control character.
+  for (int s = 0; s < SDL_NUM_SCANCODES; ++s) EXPECT_GE(Own(static_cast<SDL_Scancode>(s)), 128);
+}
+
+TEST(DesktopKeys, TextInputToCodes) {
+  struct Case {
+    const char* text;
+    int code;
+  };
+  const Case cases[] = {
+      {"a", 'a'},         {"Z", 'Z'},           {" ", 32},
+      {"\xc3\xa4", 0xE4},  // ä, Latin-1
+      {"\xc2\xa0", 0xA0},  // no-break space, the first Latin-1 letter-range code
+      {"\xe2\x82\xac", 0xE2},  // € is beyond Latin-1: its first byte
+      {"\xc2\x85", 0xC2},      // a C1 control: its first byte
+      {"", 0},            {"\x7f", 0},          {"\x1b", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TextCode(c.text), c.code) << c.text;
+}
+
+TEST(DesktopKeys, OnlyPressesThatBeginWhileTheShowRunsCount) {
+  // The keyboard as the window found it: A and Space already down.
+  std::vector<uint8_t> state(SDL_NUM_SCANCODES, 0);
+  state[SDL_SCANCODE_A] = 1;
+  state[SDL_SCANCODE_SPACE] = 1;
+  HeldKeys held;
+  held.Reset(state.data(), static_cast<int>(state.size()));
+
+  enum Kind { kDown, kRepeat, kUp };
+  struct Step {
+    Kind kind;
+    SDL_Scancode key;
+    bool counts;  // for key-downs
+  };
+  const Step steps[] = {
+      {kDown, SDL_SCANCODE_A, false},      // held since before: the focus-in report of it
+      {kRepeat, SDL_SCANCODE_A, false},    // its auto-repeat
+      {kDown, SDL_SCANCODE_B, true},       // a fresh press
+      {kRepeat, SDL_SCANCODE_B, false},    // auto-repeat never counts
+      {kUp, SDL_SCANCODE_A, false},
+      {kDown, SDL_SCANCODE_A, true},       // pressed again after letting go
+      {kDown, SDL_SCANCODE_SPACE, false},  // still held
+      {kUp, SDL_SCANCODE_SPACE, false},
+      {kDown, SDL_SCANCODE_SPACE, true},
+  };
+  for (const Step& s : steps) {
+    if (s.kind == kUp) {
+      held.Released(s.key);
+    } else {
+      EXPECT_EQ(held.Counts(s.key, s.kind == kRepeat), s.counts)
+          << SDL_GetScancodeName(s.key) << (s.kind == kRepeat ? " repeat" : " down");
+    }
+  }
+
+  // Focus taken again with nothing held: every press counts.
+  held.Reset(std::vector<uint8_t>(SDL_NUM_SCANCODES, 0).data(), SDL_NUM_SCANCODES);
+  EXPECT_TRUE(held.Counts(SDL_SCANCODE_A, false));
+  EXPECT_TRUE(held.Counts(SDL_SCANCODE_ESCAPE, false));
+  // A short keyboard state leaves the rest released.
+  held.Reset(state.data(), SDL_SCANCODE_A);
+  EXPECT_TRUE(held.Counts(SDL_SCANCODE_A, false));
+}
+
+}  // namespace
