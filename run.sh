@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets everything up and starts the show. Arguments pass through to the show,
-# for example ./run.sh --fullscreen or ./run.sh --part 7.
+# for example ./run.sh --fullscreen or ./run.sh --part 7. The show runs in the
+# folder it was started from (F12 screenshots land there) and finds the data
+# the build made by itself.
 set -euo pipefail
-cd "$(dirname "$0")"
-./tools/setup.sh >&2
-cd build/data
-exec ../src/app/seitseman "$@"
+here="$(cd "$(dirname "$0")" && pwd)"
+(cd "$here" && ./tools/setup.sh >&2)
+exec "$here/build/src/app/seitseman" "$@"

@@ -1,4 +1,5 @@
 // seitseman: the show, in a window or headless.
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -25,14 +26,21 @@ std::filesystem::path ProgramDir(const char* argv0) {
 
 // Where the data is looked for without --data: the current folder, the data
 // folder the build made next to the program's build tree (build/src/app/ ->
-// build/data), the installed data folder (bin/ -> share/seitseman).
+// build/data), the installed data folder (bin/ -> share/seitseman, or where
+// the build was configured to install it).
 std::vector<std::filesystem::path> DataCandidates(const char* argv0) {
   const std::filesystem::path dir = ProgramDir(argv0);
   std::vector<std::filesystem::path> candidates{"."};
-  if (!dir.empty()) {
-    candidates.push_back((dir / "../../data").lexically_normal());
-    candidates.push_back((dir / "../share/seitseman").lexically_normal());
+  auto add = [&candidates](const std::filesystem::path& p) {
+    if (std::find(candidates.begin(), candidates.end(), p) == candidates.end()) candidates.push_back(p);
+  };
+  if (dir.filename() == "app" && dir.parent_path().filename() == "src") {
+    add((dir / "../../data").lexically_normal());
   }
+  if (!dir.empty()) add((dir / "../share/seitseman").lexically_normal());
+#ifdef SEITSEMAN_INSTALLED_DATA_DIR
+  add(std::filesystem::path(SEITSEMAN_INSTALLED_DATA_DIR).lexically_normal());
+#endif
   return candidates;
 }
 

@@ -106,10 +106,10 @@ struct DesktopPlatform::Impl {
   void BufferKey(int code);
   void BufferQuit();
   // Keys down now were pressed before the show could see them.
-  void ForgetHeldKeys() {
+  void ForgetHeldKeys(uint32_t now) {
     int count = 0;
     const uint8_t* state = SDL_GetKeyboardState(&count);
-    held.Reset(state, count);
+    held.Reset(state, count, now);
   }
 };
 
@@ -130,7 +130,7 @@ void DesktopPlatform::Impl::Handle(const SDL_Event& e) {
           BufferQuit();
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-          ForgetHeldKeys();
+          ForgetHeldKeys(e.window.timestamp);
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_EXPOSED:
@@ -169,7 +169,7 @@ void DesktopPlatform::Impl::KeyDown(const SDL_KeyboardEvent& key) {
   // Auto-repeat and keys held since before the window had the keyboard are
   // no presses of their own (held keys would otherwise end one part after
   // another); the text input that follows them is dropped too.
-  const bool counts = held.Counts(key.keysym.scancode, key.repeat != 0);
+  const bool counts = held.Press(key.keysym.scancode, key.repeat != 0, key.timestamp);
   drop_text = !counts;
   const KeyDecision d = DecideKeyDown(key.keysym.sym, key.keysym.scancode, key.keysym.mod, !counts);
   switch (d.action) {
@@ -229,7 +229,7 @@ void DesktopPlatform::GraphicsMode() {
   if (impl_->window->visible()) return;
   impl_->frame.fill(0);  // a new mode starts with a clear screen
   impl_->window->Show();
-  impl_->ForgetHeldKeys();
+  impl_->ForgetHeldKeys(SDL_GetTicks());
   SDL_StartTextInput();
   impl_->Redraw();
 }

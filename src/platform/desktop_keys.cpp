@@ -82,8 +82,9 @@ int TextCode(const char* text) {
   return s[0];
 }
 
-void HeldKeys::Reset(const uint8_t* state, int count) {
+void HeldKeys::Reset(const uint8_t* state, int count, uint32_t now) {
   held_.reset();
+  since_ = now;
   if (!state) return;
   for (int i = 0; i < count && i < SDL_NUM_SCANCODES; ++i) held_[i] = state[i] != 0;
 }
@@ -92,7 +93,13 @@ void HeldKeys::Released(SDL_Scancode scancode) {
   if (scancode >= 0 && scancode < SDL_NUM_SCANCODES) held_[scancode] = false;
 }
 
-bool HeldKeys::Counts(SDL_Scancode scancode, bool repeat) const {
+bool HeldKeys::Press(SDL_Scancode scancode, bool repeat, uint32_t time) {
   if (repeat) return false;
-  return !(scancode >= 0 && scancode < SDL_NUM_SCANCODES && held_[scancode]);
+  if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) return true;
+  if (held_[scancode]) return false;
+  if (time - since_ < kSettleMs) {  // unsigned: a time before `since_` is long after
+    held_[scancode] = true;
+    return false;
+  }
+  return true;
 }

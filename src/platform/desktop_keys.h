@@ -28,15 +28,26 @@ int TextCode(const char* text);
 
 // Keys already down when the window took the keyboard began their press
 // before the show could see it: they count only after they were released.
-// Auto-repeat never counts.
+// The window learns of such a key either from the keyboard state it finds
+// (modifiers) or from the key's auto-repeat, whose first key-down looks like
+// a fresh press and arrives within a few tens of milliseconds; no one
+// presses a key on purpose that soon after a window appears. Auto-repeat
+// never counts.
 class HeldKeys {
  public:
-  // Every key down in `state` (SDL_GetKeyboardState) is held from now on.
-  void Reset(const uint8_t* state, int count);
+  // How long after taking the keyboard a key-down is taken for a key held
+  // since before, in milliseconds.
+  static constexpr uint32_t kSettleMs = 250;
+
+  // The window took the keyboard at `now` (ms, as event timestamps): every
+  // key down in `state` (SDL_GetKeyboardState) is held.
+  void Reset(const uint8_t* state, int count, uint32_t now);
   void Released(SDL_Scancode scancode);
-  // Whether a key-down is a press of its own.
-  bool Counts(SDL_Scancode scancode, bool repeat) const;
+  // Whether a key-down at `time` is a press of its own; one that is not
+  // leaves its key held until it is released.
+  bool Press(SDL_Scancode scancode, bool repeat, uint32_t time);
 
  private:
   std::bitset<SDL_NUM_SCANCODES> held_;
+  uint32_t since_ = 0;
 };

@@ -73,46 +73,52 @@ TEST(DesktopKeys, TextInputToCodes) {
 }
 
 TEST(DesktopKeys, OnlyPressesThatBeginWhileTheShowRunsCount) {
-  // The keyboard as the window found it: A and Space already down.
+  // The window takes the keyboard at 1000 ms and finds Left Ctrl down.
   std::vector<uint8_t> state(SDL_NUM_SCANCODES, 0);
-  state[SDL_SCANCODE_A] = 1;
-  state[SDL_SCANCODE_SPACE] = 1;
+  state[SDL_SCANCODE_LCTRL] = 1;
   HeldKeys held;
-  held.Reset(state.data(), static_cast<int>(state.size()));
+  held.Reset(state.data(), static_cast<int>(state.size()), 1000);
 
   enum Kind { kDown, kRepeat, kUp };
   struct Step {
+    uint32_t time;
     Kind kind;
     SDL_Scancode key;
     bool counts;  // for key-downs
   };
   const Step steps[] = {
-      {kDown, SDL_SCANCODE_A, false},      // held since before: the focus-in report of it
-      {kRepeat, SDL_SCANCODE_A, false},    // its auto-repeat
-      {kDown, SDL_SCANCODE_B, true},       // a fresh press
-      {kRepeat, SDL_SCANCODE_B, false},    // auto-repeat never counts
-      {kUp, SDL_SCANCODE_A, false},
-      {kDown, SDL_SCANCODE_A, true},       // pressed again after letting go
-      {kDown, SDL_SCANCODE_SPACE, false},  // still held
-      {kUp, SDL_SCANCODE_SPACE, false},
-      {kDown, SDL_SCANCODE_SPACE, true},
+      {1010, kDown, SDL_SCANCODE_LCTRL, false},   // found down
+      {1040, kDown, SDL_SCANCODE_A, false},       // held since before: its first auto-repeat
+      {1080, kRepeat, SDL_SCANCODE_A, false},
+      {1249, kDown, SDL_SCANCODE_B, false},       // still settling
+      {1250, kDown, SDL_SCANCODE_C, true},        // a fresh press
+      {1300, kRepeat, SDL_SCANCODE_C, false},     // auto-repeat never counts
+      {1400, kDown, SDL_SCANCODE_A, false},       // A is still held ...
+      {1450, kUp, SDL_SCANCODE_A, false},
+      {1500, kDown, SDL_SCANCODE_A, true},        // ... and counts once let go and pressed again
+      {1500, kUp, SDL_SCANCODE_LCTRL, false},
+      {1600, kDown, SDL_SCANCODE_LCTRL, true},
+      {900, kDown, SDL_SCANCODE_D, true},         // ticks wrapped around: long after
   };
   for (const Step& s : steps) {
     if (s.kind == kUp) {
       held.Released(s.key);
     } else {
-      EXPECT_EQ(held.Counts(s.key, s.kind == kRepeat), s.counts)
-          << SDL_GetScancodeName(s.key) << (s.kind == kRepeat ? " repeat" : " down");
+      EXPECT_EQ(held.Press(s.key, s.kind == kRepeat, s.time), s.counts)
+          << SDL_GetScancodeName(s.key) << (s.kind == kRepeat ? " repeat" : " down") << " at " << s.time;
     }
   }
 
-  // Focus taken again with nothing held: every press counts.
-  held.Reset(std::vector<uint8_t>(SDL_NUM_SCANCODES, 0).data(), SDL_NUM_SCANCODES);
-  EXPECT_TRUE(held.Counts(SDL_SCANCODE_A, false));
-  EXPECT_TRUE(held.Counts(SDL_SCANCODE_ESCAPE, false));
+  // The keyboard taken again (focus back): what was held is forgotten, what
+  // is down now is held.
+  state.assign(SDL_NUM_SCANCODES, 0);
+  state[SDL_SCANCODE_B] = 1;
+  held.Reset(state.data(), static_cast<int>(state.size()), 5000);
+  EXPECT_TRUE(held.Press(SDL_SCANCODE_A, false, 6000));
+  EXPECT_FALSE(held.Press(SDL_SCANCODE_B, false, 6000));
   // A short keyboard state leaves the rest released.
-  held.Reset(state.data(), SDL_SCANCODE_A);
-  EXPECT_TRUE(held.Counts(SDL_SCANCODE_A, false));
+  held.Reset(state.data(), SDL_SCANCODE_B, 7000);
+  EXPECT_TRUE(held.Press(SDL_SCANCODE_B, false, 8000));
 }
 
 }  // namespace
