@@ -65,28 +65,31 @@ DesktopWindow::DesktopWindow(int scale, bool aspect, bool fullscreen) : aspect_(
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   SDL_RendererInfo info{};
-  if (renderer_ && (SDL_GetRendererInfo(renderer_, &info) != 0 || !Accelerated(info))) {
-    // No GPU: the CPU scales into a window-sized picture that is shown as it
-    // is, through the window system's own shared-memory framebuffer (not a
-    // texture of a software OpenGL, which would scale it again).
-    SDL_DestroyRenderer(renderer_);
+  if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0 || !Accelerated(info)) {
+    // No GPU: the CPU scales the picture straight into the window system's
+    // own (shared-memory) framebuffer, shown as it is; not into a texture of
+    // a software OpenGL, which would cost a scale and copies more.
+    if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
-  }
-  if (!renderer_) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    cpu_scaling_ = renderer_ != nullptr;
+    if (SDL_GetWindowSurface(window_)) {
+      cpu_scaling_ = true;
+      return;
+    }
+    // A window system without a framebuffer of its own: whatever renderer
+    // there is, scaling as with a GPU.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, nullptr);
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0) {
+      const std::string why = SdlError();
+      if (renderer_) SDL_DestroyRenderer(renderer_);
+      SDL_DestroyWindow(window_);
+      throw std::runtime_error("cannot draw into the window: " + why);
+    }
   }
-  if (!renderer_) {
-    const std::string why = SdlError();
-    SDL_DestroyWindow(window_);
-    throw std::runtime_error("cannot draw into the window: " + why);
-  }
-  if (!cpu_scaling_) {
-    targets_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
-    max_texture_w_ = info.max_texture_width;
-    max_texture_h_ = info.max_texture_height;
-  }
+  targets_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+  max_texture_w_ = info.max_texture_width;
+  max_texture_h_ = info.max_texture_height;
   if (!CreateTextures()) {
     const std::string why = SdlError();
     SDL_DestroyRenderer(renderer_);
@@ -127,17 +130,17 @@ void DesktopWindow::ToggleFullscreen() {
 void DesktopWindow::Reset() { CreateTextures(); }
 
 void DesktopWindow::DestroyTextures() {
-  for (SDL_Texture** t : {&scaled_texture_, &screen_texture_, &output_texture_}) {
+  for (SDL_Texture** t : {&scaled_texture_, &screen_texture_}) {
     if (*t) SDL_DestroyTexture(*t);
     *t = nullptr;
   }
   scaled_factors_ = {};
-  output_w_ = output_h_ = 0;
+  surface_ = nullptr;
 }
 
 bool DesktopWindow::CreateTextures() {
   DestroyTextures();
-  if (cpu_scaling_) return true;  // made at the size of the output when first drawn
+  if (cpu_scaling_) return true;
   screen_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                       kScreenWidth, kScreenHeight);
   if (!screen_texture_) return false;
@@ -146,46 +149,50 @@ bool DesktopWindow::CreateTextures() {
 }
 
 void DesktopWindow::Draw(const uint8_t* screen, const uint32_t* colours) {
-  if (!visible_ || !renderer_) return;
+  if (!visible_) return;
+  if (cpu_scaling_) {
+    DrawScaledByCpu(screen, colours);
+    return;
+  }
   int out_w = 0;
   int out_h = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &out_w, &out_h) != 0 || out_w <= 0 || out_h <= 0) return;
-  if (cpu_scaling_) {
-    DrawScaledByCpu(screen, colours, out_w, out_h);
-  } else {
-    DrawScaledByGpu(screen, colours, out_w, out_h);
-  }
+  if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &out_w, &out_h) != 0 || out_w <= 0 || out_h <= 0) return;
+  DrawScaledByGpu(screen, colours, out_w, out_h);
 }
 
-void DesktopWindow::DrawScaledByCpu(const uint8_t* screen, const uint32_t* colours, int out_w, int out_h) {
-  const ViewRect r = LetterboxRect(out_w, out_h, aspect_);
-  if (!output_texture_ || out_w != output_w_ || out_h != output_h_) {
-    if (output_texture_) SDL_DestroyTexture(output_texture_);
-    output_texture_ =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, out_w, out_h);
-    if (!output_texture_) return;
-    output_w_ = out_w;
-    output_h_ = out_h;
+void DesktopWindow::DrawScaledByCpu(const uint8_t* screen, const uint32_t* colours) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);  // remade by SDL after a resize
+  if (!surface || surface->w <= 0 || surface->h <= 0) return;
+  const bool fresh = surface != surface_ || surface->w != surface_w_ || surface->h != surface_h_;
+  if (fresh) {
     // The bars are painted once; each frame rewrites only the picture.
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(output_texture_, nullptr, &pixels, &pitch) == 0) {
-      for (int y = 0; y < out_h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + size_t{static_cast<size_t>(y)} * pitch);
-        std::fill(row, row + out_w, 0xFF000000u);
-      }
-      SDL_UnlockTexture(output_texture_);
-    }
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    surface_ = surface;
+    surface_w_ = surface->w;
+    surface_h_ = surface->h;
   }
+  const ViewRect r = LetterboxRect(surface->w, surface->h, aspect_);
   scaler_.Resize(r.w, r.h);
-  const SDL_Rect picture{r.x, r.y, r.w, r.h};
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(output_texture_, &picture, &pixels, &pitch) != 0) return;
-  scaler_.Scale(screen, colours, static_cast<uint32_t*>(pixels), pitch);
-  SDL_UnlockTexture(output_texture_);
-  SDL_RenderCopy(renderer_, output_texture_, nullptr, nullptr);
-  SDL_RenderPresent(renderer_);
+  const Uint32 format = surface->format->format;
+  const bool native = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  uint8_t* picture = static_cast<uint8_t*>(surface->pixels) + size_t{static_cast<size_t>(r.y)} * surface->pitch +
+                     size_t{static_cast<size_t>(r.x)} * surface->format->BytesPerPixel;
+  if (native) {
+    scaler_.Scale(screen, colours, reinterpret_cast<uint32_t*>(picture), surface->pitch);
+  } else {
+    converted_.resize(size_t{static_cast<size_t>(r.w)} * r.h);
+    scaler_.Scale(screen, colours, converted_.data(), r.w * 4);
+    SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_ARGB8888, converted_.data(), r.w * 4, format, picture,
+                      surface->pitch);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (fresh) {
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    const SDL_Rect rect{r.x, r.y, r.w, r.h};
+    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+  }
 }
 
 void DesktopWindow::DrawScaledByGpu(const uint8_t* screen, const uint32_t* colours, int out_w, int out_h) {

@@ -1,11 +1,12 @@
 // The desktop window and the presentation of the screen in it: aspect-correct
 // 4:3 by default, crisp pixels, letterboxed; scaled by the GPU where the
-// renderer has one, otherwise on the CPU and shown unscaled.
+// renderer has one, otherwise on the CPU into the window's framebuffer.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/desktop.h"
 #include "platform/desktop_scale.h"
@@ -34,7 +35,7 @@ class DesktopWindow {
   bool CreateTextures();
   void DestroyTextures();
   void DrawScaledByGpu(const uint8_t* screen, const uint32_t* colours, int out_w, int out_h);
-  void DrawScaledByCpu(const uint8_t* screen, const uint32_t* colours, int out_w, int out_h);
+  void DrawScaledByCpu(const uint8_t* screen, const uint32_t* colours);
 
   bool aspect_ = true;
   bool fullscreen_ = false;  // kept across hiding, as toggled last
@@ -51,10 +52,13 @@ class DesktopWindow {
   int max_texture_w_ = 0;
   int max_texture_h_ = 0;
 
-  // Scaled on the CPU: an output-sized streaming texture copied 1:1.
+  // Scaled on the CPU straight into the window system's framebuffer (no
+  // renderer then); a buffer of the picture when that framebuffer has a
+  // pixel format of its own.
   bool cpu_scaling_ = false;
-  SDL_Texture* output_texture_ = nullptr;
-  int output_w_ = 0;
-  int output_h_ = 0;
+  SDL_Surface* surface_ = nullptr;  // the window's, as last drawn into
+  int surface_w_ = 0;
+  int surface_h_ = 0;
   CpuScaler scaler_;
+  std::vector<uint32_t> converted_;
 };
