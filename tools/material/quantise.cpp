@@ -1,198 +1,16 @@
-// Shared helpers of the material generator: Cairo canvases and text, the
-// deterministic random generator, tileable noise, the palette quantiser, the
-// picture mapper, colour-mixing tables and the file writers.
+// The palette quantiser, the picture mapper and colour-mixing tables, all
+// measuring colour distance in OKLab.
 #include "common.h"
-
-#include <cairo.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <limits>
 #include <stdexcept>
 
-#include "image/bitmap.h"
 #include "quantise_lab.h"
 
 namespace material {
-
-// ---- Canvas ----------------------------------------------------------------
-
-// Cairo and fontconfig keep font caches for the life of the process; free
-// them at exit so that leak checkers see a clean end.
-static void ReleaseFontCaches() {
-  cairo_debug_reset_static_data();
-  // fontconfig is loaded with Cairo; it is looked up rather than linked.
-  if (auto fini = reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "FcFini"))) fini();
-}
-
-Canvas::Canvas(int width, int height) : w_(width), h_(height) {
-  // Whoever draws on a canvas may draw text, with Cairo's own calls too.
-  static const bool registered = [] { return std::atexit(ReleaseFontCaches) == 0; }();
-  (void)registered;
-  surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  cr_ = cairo_create(surface_);
-  if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
-    cairo_destroy(cr_);
-    cairo_surface_destroy(surface_);
-    throw std::runtime_error("cannot make a Cairo canvas");
-  }
-  // The same glyph shapes whatever the machine's font configuration says.
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_font_options_set_subpixel_order(options, CAIRO_SUBPIXEL_ORDER_DEFAULT);
-  cairo_set_font_options(cr_, options);
-  cairo_font_options_destroy(options);
-}
-
-Canvas::~Canvas() {
-  cairo_destroy(cr_);
-  cairo_surface_destroy(surface_);
-}
-
-Picture Canvas::ToPicture() const {
-  cairo_surface_flush(surface_);
-  Picture picture(w_, h_, Rgb{}, 0);
-  const unsigned char* data = cairo_image_surface_get_data(surface_);
-  const int stride = cairo_image_surface_get_stride(surface_);
-  for (int y = 0; y < h_; ++y) {
-    const unsigned char* row = data + size_t(y) * stride;
-    for (int x = 0; x < w_; ++x) {
-      uint32_t v;
-      std::memcpy(&v, row + 4 * x, 4);
-      const uint32_t a = v >> 24;
-      auto un = [a](uint32_t c) -> uint8_t {
-        if (a == 0) return 0;
-        return uint8_t(std::min<uint32_t>(255, (c * 255 + a / 2) / a));
-      };
-      const size_t i = size_t(y) * w_ + x;
-      picture.px[i] = {un(v >> 16 & 255), un(v >> 8 & 255), un(v & 255)};
-      picture.alpha[i] = uint8_t(a);
-    }
-  }
-  return picture;
-}
-
-void Canvas::Paint(const Picture& picture, double x, double y) {
-  cairo_surface_t* source = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.w, picture.h);
-  cairo_surface_flush(source);
-  unsigned char* data = cairo_image_surface_get_data(source);
-  const int stride = cairo_image_surface_get_stride(source);
-  for (int py = 0; py < picture.h; ++py) {
-    for (int px = 0; px < picture.w; ++px) {
-      const size_t i = size_t(py) * picture.w + px;
-      const uint32_t a = picture.alpha[i];
-      const Rgb c = picture.px[i];
-      auto pre = [a](uint32_t v) { return (v * a + 127) / 255; };
-      const uint32_t v = a << 24 | pre(c.r) << 16 | pre(c.g) << 8 | pre(c.b);
-      std::memcpy(data + size_t(py) * stride + 4 * px, &v, 4);
-    }
-  }
-  cairo_surface_mark_dirty(source);
-  cairo_save(cr_);
-  cairo_set_source_surface(cr_, source, x, y);
-  cairo_paint(cr_);
-  cairo_restore(cr_);
-  cairo_surface_destroy(source);
-}
-
-// ---- Text --------------------------------------------------------------------
-
-static void SelectFont(cairo_t* cr, double size, bool bold) {
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
-                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, size);
-}
-
-void DrawText(cairo_t* cr, std::string_view utf8, double size, double x, double y, bool bold) {
-  const std::string text(utf8);
-  cairo_save(cr);
-  SelectFont(cr, size, bold);
-  cairo_move_to(cr, x, y);
-  cairo_show_text(cr, text.c_str());
-  cairo_new_path(cr);
-  cairo_restore(cr);
-}
-
-double TextWidth(cairo_t* cr, std::string_view utf8, double size, bool bold) {
-  const std::string text(utf8);
-  cairo_save(cr);
-  SelectFont(cr, size, bold);
-  cairo_text_extents_t extents;
-  cairo_text_extents(cr, text.c_str(), &extents);
-  cairo_restore(cr);
-  return extents.x_advance;
-}
-
-// ---- Rng -----------------------------------------------------------------------
-
-uint32_t Rng::Next() {
-  // splitmix64
-  s_ += 0x9e3779b97f4a7c15ull;
-  uint64_t z = s_;
-  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-  z ^= z >> 31;
-  return uint32_t(z >> 32);
-}
-
-double Rng::Uniform() { return Next() * (1.0 / 4294967296.0); }
-
-double Rng::Range(double lo, double hi) { return lo + (hi - lo) * Uniform(); }
-
-int Rng::Int(int lo, int hi) {
-  if (hi <= lo) return lo;
-  const uint64_t span = uint64_t(int64_t(hi) - lo) + 1;
-  return int(int64_t(lo) + int64_t((uint64_t(Next()) * span) >> 32));
-}
-
-// ---- Noise -----------------------------------------------------------------------
-
-static uint32_t Hash3(uint32_t x, uint32_t y, uint32_t seed) {
-  uint32_t h = seed * 0x9e3779b1u ^ x * 0x85ebca6bu ^ y * 0xc2b2ae35u;
-  h ^= h >> 16;
-  h *= 0x7feb352du;
-  h ^= h >> 15;
-  h *= 0x846ca68bu;
-  h ^= h >> 16;
-  return h;
-}
-
-double TileNoise(double x, double y, int period, uint32_t seed) {
-  if (period < 1) period = 1;
-  const double fx = std::floor(x), fy = std::floor(y);
-  const double tx = x - fx, ty = y - fy;
-  auto wrap = [period](double v) {
-    int64_t i = int64_t(v) % period;
-    if (i < 0) i += period;
-    return uint32_t(i);
-  };
-  const uint32_t x0 = wrap(fx), y0 = wrap(fy);
-  const uint32_t x1 = (x0 + 1) % uint32_t(period), y1 = (y0 + 1) % uint32_t(period);
-  auto value = [seed](uint32_t i, uint32_t j) { return (Hash3(i, j, seed) >> 8) * (1.0 / 16777215.0); };
-  const double sx = tx * tx * (3 - 2 * tx), sy = ty * ty * (3 - 2 * ty);
-  const double top = value(x0, y0) + (value(x1, y0) - value(x0, y0)) * sx;
-  const double bottom = value(x0, y1) + (value(x1, y1) - value(x0, y1)) * sx;
-  return top + (bottom - top) * sy;
-}
-
-double TileFbm(double x, double y, int period, int octaves, uint32_t seed) {
-  double sum = 0, amplitude = 1, total = 0, scale = 1;
-  int p = std::max(period, 1);
-  for (int o = 0; o < std::max(octaves, 1); ++o) {
-    sum += amplitude * TileNoise(x * scale, y * scale, p, seed + uint32_t(o) * 1013u);
-    total += amplitude;
-    amplitude *= 0.5;
-    scale *= 2;
-    p *= 2;
-  }
-  return sum / total;
-}
 
 // ---- Quantising -----------------------------------------------------------------
 
@@ -223,7 +41,7 @@ struct Grid {
 };
 
 Lab GridLab(const Grid& c) {
-  auto w = [](int v5) { return uint8_t((2 * v5) << 2 | (2 * v5) >> 4); };
+  auto w = [](int v5) { return Widen6(uint8_t(2 * v5)); };
   return ToLab(Rgb{w(c.r), w(c.g), w(c.b)});
 }
 
@@ -254,28 +72,15 @@ struct Sample {
   double weight;
 };
 
-}  // namespace
 
-Palette Quantise(const QuantiseRequest& request) {
-  Palette palette{};
-  const int first = std::clamp(request.first, 0, 255);
-  const int last = std::clamp(request.last, 0, 255);
-  std::array<bool, 256> fixed{};
-  for (const auto& [index, colour] : request.fixed) {
-    if (index < 0 || index > 255) throw std::invalid_argument("fixed palette entry out of range");
-    fixed[size_t(index)] = true;
-    for (int c = 0; c < 3; ++c) palette[size_t(3 * index + c)] = uint8_t(std::min<int>(colour[size_t(c)], 63));
-  }
-  std::vector<int> free_entries;
-  for (int i = first; i <= last; ++i)
-    if (!fixed[size_t(i)]) free_entries.push_back(i);
-  if (free_entries.empty()) return palette;
-  const int k = int(free_entries.size());
+// The steps of Quantise(), in order.
 
-  // A histogram over 15-bit colours keeps the work bounded whatever the
-  // pictures' size; each bin remembers the mean of its pixels.
+// A histogram over 15-bit colours keeps the work bounded whatever the
+// pictures' size; each bin gives one sample, the mean of its pixels weighted
+// by their count.
+std::vector<Sample> Histogram(const std::vector<const Picture*>& pictures) {
   std::vector<double> sr(32768), sg(32768), sb(32768), count(32768);
-  for (const Picture* picture : request.pictures) {
+  for (const Picture* picture : pictures) {
     if (!picture) continue;
     const size_t n = picture->px.size();
     for (size_t i = 0; i < n; ++i) {
@@ -296,90 +101,88 @@ Palette Quantise(const QuantiseRequest& request) {
                    uint8_t(std::lround(sb[bin] / n))};
     samples.push_back({ToLab(mean), n});
   }
+  return samples;
+}
 
-  // Fixed entries inside the range are centres too (they never move), so the
-  // free entries spend themselves on what the fixed ones do not cover.
-  std::vector<Lab> anchors;
-  for (int i = first; i <= last; ++i)
-    if (fixed[size_t(i)]) anchors.push_back(ToLab(PaletteRgb(palette, i)));
-
+// k-means++ seeding (weighted by pixel count) of up to k centres; the
+// anchors (fixed entries) count as centres already taken.
+std::vector<Lab> SeedCentres(const std::vector<Sample>& samples, const std::vector<Lab>& anchors, int k, Rng& rng) {
   std::vector<Lab> centres;
   centres.reserve(size_t(k));
-  Rng rng(request.seed * 0x2545f4914f6cdd1dull + 7);
-  if (!samples.empty()) {
-    // k-means++ seeding (weighted by pixel count).
-    std::vector<double> nearest(samples.size(), std::numeric_limits<double>::max());
-    auto update = [&](const Lab& c) {
-      for (size_t s = 0; s < samples.size(); ++s) nearest[s] = std::min(nearest[s], Dist(samples[s].lab, c));
-    };
-    for (const Lab& a : anchors) update(a);
-    if (anchors.empty()) {
-      // Start from the heaviest bin.
-      size_t best = 0;
-      for (size_t s = 1; s < samples.size(); ++s)
-        if (samples[s].weight > samples[best].weight) best = s;
-      centres.push_back(samples[best].lab);
-      update(centres.back());
-    }
-    while (int(centres.size()) < k) {
-      double total = 0;
-      for (size_t s = 0; s < samples.size(); ++s) total += nearest[s] * samples[s].weight;
-      if (total <= 0) break;  // every sample is already a centre
-      double pick = rng.Uniform() * total;
-      size_t chosen = samples.size() - 1;
-      for (size_t s = 0; s < samples.size(); ++s) {
-        pick -= nearest[s] * samples[s].weight;
-        if (pick < 0 && nearest[s] > 0) {
-          chosen = s;
-          break;
-        }
-      }
-      centres.push_back(samples[chosen].lab);
-      update(centres.back());
-    }
-
-    // Lloyd iterations.
-    const size_t nc = centres.size();
-    std::vector<int> owner(samples.size(), -1);
-    for (int iteration = 0; iteration < 12; ++iteration) {
-      std::vector<double> ml(nc), ma(nc), mb(nc), mw(nc);
-      bool changed = false;
-      for (size_t s = 0; s < samples.size(); ++s) {
-        const Lab& p = samples[s].lab;
-        double bestd = std::numeric_limits<double>::max();
-        int best = -1;
-        for (const Lab& a : anchors) bestd = std::min(bestd, Dist(p, a));
-        for (size_t c = 0; c < nc; ++c) {
-          const double d = Dist(p, centres[c]);
-          if (d < bestd) {
-            bestd = d;
-            best = int(c);
-          }
-        }
-        if (best != owner[s]) changed = true;
-        owner[s] = best;
-        if (best >= 0) {
-          const double w = samples[s].weight;
-          ml[size_t(best)] += p.l * w;
-          ma[size_t(best)] += p.a * w;
-          mb[size_t(best)] += p.b * w;
-          mw[size_t(best)] += w;
-        }
-      }
-      for (size_t c = 0; c < nc; ++c)
-        if (mw[c] > 0) centres[c] = {ml[c] / mw[c], ma[c] / mw[c], mb[c] / mw[c]};
-      if (!changed) break;
-    }
+  if (samples.empty()) return centres;
+  std::vector<double> nearest(samples.size(), std::numeric_limits<double>::max());
+  auto update = [&](const Lab& c) {
+    for (size_t s = 0; s < samples.size(); ++s) nearest[s] = std::min(nearest[s], Dist(samples[s].lab, c));
+  };
+  for (const Lab& a : anchors) update(a);
+  if (anchors.empty()) {
+    // Start from the heaviest bin.
+    size_t best = 0;
+    for (size_t s = 1; s < samples.size(); ++s)
+      if (samples[s].weight > samples[best].weight) best = s;
+    centres.push_back(samples[best].lab);
+    update(centres.back());
   }
-  // Fewer distinct colours than entries: the rest become greys and are then
-  // made distinct below.
   while (int(centres.size()) < k) {
-    const double t = double(centres.size()) / k;
-    centres.push_back(ToLab(Rgb{uint8_t(255 * t), uint8_t(255 * t), uint8_t(255 * t)}));
+    double total = 0;
+    for (size_t s = 0; s < samples.size(); ++s) total += nearest[s] * samples[s].weight;
+    if (total <= 0) break;  // every sample is already a centre
+    double pick = rng.Uniform() * total;
+    size_t chosen = samples.size() - 1;
+    for (size_t s = 0; s < samples.size(); ++s) {
+      pick -= nearest[s] * samples[s].weight;
+      if (pick < 0 && nearest[s] > 0) {
+        chosen = s;
+        break;
+      }
+    }
+    centres.push_back(samples[chosen].lab);
+    update(centres.back());
   }
+  return centres;
+}
 
-  // Round to even 6-bit colours, distinct from each other and from every
-  // fixed entry: a colour already taken moves to the nearest free grid colour.
+// Lloyd iterations: every sample goes to its nearest centre or anchor, and
+// every centre moves to the weighted mean of its samples (anchors stay).
+void Refine(const std::vector<Sample>& samples, const std::vector<Lab>& anchors, std::vector<Lab>& centres) {
+  const size_t nc = centres.size();
+  std::vector<int> owner(samples.size(), -1);
+  for (int iteration = 0; iteration < 12; ++iteration) {
+    std::vector<double> ml(nc), ma(nc), mb(nc), mw(nc);
+    bool changed = false;
+    for (size_t s = 0; s < samples.size(); ++s) {
+      const Lab& p = samples[s].lab;
+      double bestd = std::numeric_limits<double>::max();
+      int best = -1;
+      for (const Lab& a : anchors) bestd = std::min(bestd, Dist(p, a));
+      for (size_t c = 0; c < nc; ++c) {
+        const double d = Dist(p, centres[c]);
+        if (d < bestd) {
+          bestd = d;
+          best = int(c);
+        }
+      }
+      if (best != owner[s]) changed = true;
+      owner[s] = best;
+      if (best >= 0) {
+        const double w = samples[s].weight;
+        ml[size_t(best)] += p.l * w;
+        ma[size_t(best)] += p.a * w;
+        mb[size_t(best)] += p.b * w;
+        mw[size_t(best)] += w;
+      }
+    }
+    for (size_t c = 0; c < nc; ++c)
+      if (mw[c] > 0) centres[c] = {ml[c] / mw[c], ma[c] / mw[c], mb[c] / mw[c]};
+    if (!changed) break;
+  }
+}
+
+// Rounds the centres to even 6-bit colours, distinct from each other and
+// from every fixed entry: a colour already taken moves to the nearest free
+// grid colour.
+std::vector<Grid> RoundToGrid(const std::vector<Lab>& centres, const Palette& palette,
+                              const std::array<bool, 256>& fixed) {
   std::vector<bool> taken(32768);
   // A fixed colour blocks its grid cell only when it lies on the grid.
   for (int i = 0; i < 256; ++i) {
@@ -415,51 +218,91 @@ Palette Quantise(const QuantiseRequest& request) {
     taken[key(g)] = true;
     colours.push_back(g);
   }
+  return colours;
+}
 
-  // Order: a greedy nearest-neighbour path from the darkest colour, then
-  // improved by reversing stretches where that shortens the path.
+// The order of the colours in the palette: a greedy nearest-neighbour path
+// from the darkest colour, then improved by reversing stretches where that
+// shortens the path.
+std::vector<int> OrderAsPath(const std::vector<Grid>& colours) {
   std::vector<Lab> labs;
   for (const Grid& g : colours) labs.push_back(GridLab(g));
   std::vector<int> order;
-  {
-    std::vector<bool> used(colours.size());
-    int current = 0;
-    for (size_t i = 1; i < labs.size(); ++i)
-      if (labs[i].l < labs[size_t(current)].l) current = int(i);
-    for (size_t n = 0; n < labs.size(); ++n) {
-      order.push_back(current);
-      used[size_t(current)] = true;
-      double bestd = std::numeric_limits<double>::max();
-      int next = -1;
-      for (size_t j = 0; j < labs.size(); ++j) {
-        if (used[j]) continue;
-        const double d = Dist(labs[size_t(current)], labs[j]);
-        if (d < bestd) {
-          bestd = d;
-          next = int(j);
+  std::vector<bool> used(colours.size());
+  int current = 0;
+  for (size_t i = 1; i < labs.size(); ++i)
+    if (labs[i].l < labs[size_t(current)].l) current = int(i);
+  for (size_t n = 0; n < labs.size(); ++n) {
+    order.push_back(current);
+    used[size_t(current)] = true;
+    double bestd = std::numeric_limits<double>::max();
+    int next = -1;
+    for (size_t j = 0; j < labs.size(); ++j) {
+      if (used[j]) continue;
+      const double d = Dist(labs[size_t(current)], labs[j]);
+      if (d < bestd) {
+        bestd = d;
+        next = int(j);
+      }
+    }
+    if (next < 0) break;
+    current = next;
+  }
+  auto d = [&](int a, int b) { return std::sqrt(Dist(labs[size_t(order[size_t(a)])], labs[size_t(order[size_t(b)])])); };
+  const int n = int(order.size());
+  for (int pass = 0; pass < 8; ++pass) {
+    bool improved = false;
+    for (int i = 0; i + 1 < n; ++i)
+      for (int j = i + 1; j < n; ++j) {
+        // Reverse order[i+1 .. j]: edges (i, i+1) and (j, j+1) become
+        // (i, j) and (i+1, j+1); the open path's end has no edge.
+        const double before = d(i, i + 1) + (j + 1 < n ? d(j, j + 1) : 0);
+        const double after = d(i, j) + (j + 1 < n ? d(i + 1, j + 1) : 0);
+        if (after < before - 1e-9) {
+          std::reverse(order.begin() + i + 1, order.begin() + j + 1);
+          improved = true;
         }
       }
-      if (next < 0) break;
-      current = next;
-    }
-    auto d = [&](int a, int b) { return std::sqrt(Dist(labs[size_t(order[size_t(a)])], labs[size_t(order[size_t(b)])])); };
-    const int n = int(order.size());
-    for (int pass = 0; pass < 8; ++pass) {
-      bool improved = false;
-      for (int i = 0; i + 1 < n; ++i)
-        for (int j = i + 1; j < n; ++j) {
-          // Reverse order[i+1 .. j]: edges (i, i+1) and (j, j+1) become
-          // (i, j) and (i+1, j+1); the open path's end has no edge.
-          const double before = d(i, i + 1) + (j + 1 < n ? d(j, j + 1) : 0);
-          const double after = d(i, j) + (j + 1 < n ? d(i + 1, j + 1) : 0);
-          if (after < before - 1e-9) {
-            std::reverse(order.begin() + i + 1, order.begin() + j + 1);
-            improved = true;
-          }
-        }
-      if (!improved) break;
-    }
+    if (!improved) break;
   }
+  return order;
+}
+
+}  // namespace
+
+Palette Quantise(const QuantiseRequest& request) {
+  Palette palette{};
+  const int first = std::clamp(request.first, 0, 255);
+  const int last = std::clamp(request.last, 0, 255);
+  std::array<bool, 256> fixed{};
+  for (const auto& [index, colour] : request.fixed) {
+    if (index < 0 || index > 255) throw std::invalid_argument("fixed palette entry out of range");
+    fixed[size_t(index)] = true;
+    for (int c = 0; c < 3; ++c) palette[size_t(3 * index + c)] = uint8_t(std::min<int>(colour[size_t(c)], 63));
+  }
+  std::vector<int> free_entries;
+  for (int i = first; i <= last; ++i)
+    if (!fixed[size_t(i)]) free_entries.push_back(i);
+  if (free_entries.empty()) return palette;
+  const int k = int(free_entries.size());
+
+  const std::vector<Sample> samples = Histogram(request.pictures);
+  // Fixed entries inside the range are centres too (they never move), so the
+  // free entries spend themselves on what the fixed ones do not cover.
+  std::vector<Lab> anchors;
+  for (int i = first; i <= last; ++i)
+    if (fixed[size_t(i)]) anchors.push_back(ToLab(PaletteRgb(palette, i)));
+  Rng rng(request.seed * 0x2545f4914f6cdd1dull + 7);
+  std::vector<Lab> centres = SeedCentres(samples, anchors, k, rng);
+  if (!samples.empty()) Refine(samples, anchors, centres);
+  // Fewer distinct colours than entries: the rest become greys and are then
+  // made distinct when they are rounded.
+  while (int(centres.size()) < k) {
+    const double t = double(centres.size()) / k;
+    centres.push_back(ToLab(Rgb{uint8_t(255 * t), uint8_t(255 * t), uint8_t(255 * t)}));
+  }
+  const std::vector<Grid> colours = RoundToGrid(centres, palette, fixed);
+  const std::vector<int> order = OrderAsPath(colours);
   for (size_t n = 0; n < order.size(); ++n) {
     const Grid& g = colours[size_t(order[n])];
     const size_t i = size_t(free_entries[n]);
@@ -483,8 +326,7 @@ std::vector<uint8_t> MapPicture(const Picture& picture, const Palette& palette, 
   auto nearest = [&](int r, int g, int b) -> uint8_t {
     const size_t key = size_t(r >> 2) << 12 | size_t(g >> 2) << 6 | size_t(b >> 2);
     if (cache[key] < 0) {
-      auto w = [](int v6) { return uint8_t(v6 << 2 | v6 >> 4); };
-      const Lab p = ToLab(Rgb{w(r >> 2), w(g >> 2), w(b >> 2)});
+      const Lab p = ToLab(Rgb{Widen6(uint8_t(r >> 2)), Widen6(uint8_t(g >> 2)), Widen6(uint8_t(b >> 2))});
       cache[key] = int16_t(first + Nearest(labs, p));
     }
     return uint8_t(cache[key]);
@@ -542,28 +384,6 @@ std::vector<uint8_t> ColourTable(const Palette& palette, int first, int last) {
       for (int b = 0; b < 32; ++b)
         table[size_t(r) * 1024 + size_t(g) * 32 + size_t(b)] = uint8_t(first + Nearest(labs, GridLab({r, g, b})));
   return table;
-}
-
-// ---- Writers ----------------------------------------------------------------------
-
-void WriteBytes(const fs::path& dir, std::string_view name, const std::vector<uint8_t>& bytes) {
-  const fs::path path = dir / fs::path(std::string(name));
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  if (out) out.close();
-  if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
-void WritePzx(const fs::path& dir, std::string_view name, const std::vector<uint8_t>& pixels, int w, int h,
-              const Palette& palette) {
-  if (w < 1 || h < 1 || w > 65536 || h > 65536 || pixels.size() != size_t(w) * size_t(h))
-    throw std::invalid_argument("picture " + std::string(name) + ": size does not match its pixels");
-  std::array<uint8_t, 768> palette8;
-  for (size_t i = 0; i < 768; ++i) {
-    const uint8_t v = std::min<uint8_t>(palette[i], 63);
-    palette8[i] = uint8_t(v << 2 | v >> 4);
-  }
-  WriteBytes(dir, name, EncodePzx(pixels.data(), w, h, palette8.data()));
 }
 
 }  // namespace material
