@@ -1,9 +1,10 @@
+// Tests of Effect_6, the creatures: their life cycle on the grid, placement and drawing.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "effects/effect_6.h"
+#include "effects/creatures.h"
 #include "effects_fixture.h"
 #include "morph/morph.h"
 
