@@ -1,4 +1,4 @@
-// The command line of the show: options, their checks and the help text.
+// The command line of the show, parsed with CLI11: options, their checks and the help text.
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>

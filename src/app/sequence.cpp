@@ -5,23 +5,18 @@
 
 #include "app/show.h"
 #include "driver/driver.h"
-#include "effects/effect_2.h"
-#include "effects/effect_3.h"
-#include "effects/effect_4.h"
-#include "effects/effect_5.h"
-#include "effects/effect_6.h"
-#include "effects/effect_7.h"
+#include "effects/water.h"
+#include "effects/evolution.h"
+#include "effects/yard.h"
+#include "effects/portraits.h"
+#include "effects/creatures.h"
+#include "effects/tunnel.h"
 
 namespace {
 
-// The two shared buffers are freed on every way out, fatal errors included.
-struct SharedBuffers {
-  ~SharedBuffers() {
-    delete[] puskuri;
-    puskuri = nullptr;
-    delete[] zbuffer;
-    zbuffer = nullptr;
-  }
+// The shared buffers are freed on every way out, fatal errors included.
+struct BuffersFreedOnExit {
+  ~BuffersFreedOnExit() { FreeBuffers(); }
 };
 
 void Started(int part) { CurrentPlatform().PartStarted(part); }
@@ -45,7 +40,7 @@ void PortraitSequence(Effect_5& e5) {
 }
 
 void Run(int first) {
-  SharedBuffers buffers;
+  BuffersFreedOnExit buffers;
   AlkuLoad();
   GraphicsMode();
 

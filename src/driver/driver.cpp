@@ -1,11 +1,17 @@
 // Shared state, the platform, start-up and shutdown, fatal errors.
 #include "driver/driver.h"
 
-#include <cstring>
-#include <new>
+#include <memory>
 
 namespace {
 Platform* g_platform = nullptr;
+
+// The owner of the two shared buffers; puskuri and zbuffer point into it.
+struct SharedBuffers {
+  std::unique_ptr<uint8_t[]> screen;
+  std::unique_ptr<int32_t[]> depth;
+};
+SharedBuffers g_buffers;
 }  // namespace
 
 uint8_t* puskuri = nullptr;
@@ -32,17 +38,22 @@ void AlkuLoad() {
   InitTimer(kTicksPerSecond);
   skiptry = 0;
   // Cleared, so that every run shows the same pixels.
-  puskuri = new uint8_t[kScreenBytes]();
-  zbuffer = new int32_t[kScreenBytes]();
+  g_buffers.screen = std::make_unique<uint8_t[]>(kScreenBytes);
+  g_buffers.depth = std::make_unique<int32_t[]>(kScreenBytes);
+  puskuri = g_buffers.screen.get();
+  zbuffer = g_buffers.depth.get();
+}
+
+void FreeBuffers() {
+  g_buffers = {};
+  puskuri = nullptr;
+  zbuffer = nullptr;
 }
 
 void EnaaEiSoitellaEdesMidaksella() { CurrentPlatform().StopMusic(); }
 
 void FreeMemory() {
-  delete[] puskuri;
-  puskuri = nullptr;
-  delete[] zbuffer;
-  zbuffer = nullptr;
+  FreeBuffers();
   ConsoleText(demoend ? "Coitus Interruptus.\n\r" : "Loputtomaan suohautaan...\n\r");
 }
 

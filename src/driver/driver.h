@@ -2,6 +2,18 @@
 // the random generator, palettes and colour-mixing tables, data files and
 // fatal errors. Everything here talks to the hardware only through the
 // Platform interface installed with SetPlatform().
+//
+// The names are the show's own, many of them Finnish:
+//   puskuri       buffer (the back buffer)
+//   Nappi         key (reads one)
+//   AlkuLoad      start-up loading
+//   EnaaEiSoitellaEdesMidaksella  "no more playing, not even with Midas"
+//                 (stops the music)
+//   Paletti       palette; VaihdaPaletti changes it, TummennettuPaletti and
+//                 VaalennettuPaletti set it darkened and lightened
+//   tiedosto      file;  Virhe  error;  puuttuu  is missing;  ei löydy  is not found
+//   "Loputtomaan suohautaan..."  "into the endless swamp grave" (the farewell)
+//   "Musti kusee!"  "Musti is peeing!" (out of image memory; Musti is a dog)
 #pragma once
 
 #include <atomic>
@@ -63,6 +75,9 @@ void RandomReset();
 void AlkuLoad();      // music, clock, buffers
 void EnaaEiSoitellaEdesMidaksella();  // stops the music
 void FreeMemory();    // frees the buffers and prints the farewell
+// Frees puskuri and zbuffer, which AlkuLoad() allocated and the driver owns;
+// harmless when they are already free.
+void FreeBuffers();
 
 // ---- Fatal errors --------------------------------------------------------
 // A fatal error unwinds to main(), which restores text mode when asked,

@@ -1,5 +1,16 @@
 // Bitmap, the show's only image type: a rectangle of 8-bit palette indices,
 // loaded from PZX files, cut from other images and drawn by the blits.
+//
+// The names are the show's own, many of them Finnish:
+//   Ruudulle              to the screen (a blit)
+//   RajatenRuudulle       to the screen, limited to a band of picture rows
+//   RuudulleRaja          to the screen, limited to a band of screen rows
+//   RuudulleKokoon        to a screen of another width
+//   TaytaRuutu            fill the screen
+//   PiirraPaalle          draw on top (colours added)
+//   PiirraLapikuultavana  draw translucent
+//   LisaaRuudulle         add to the screen
+//   tiedosto file, lahde source, taso level (a row bound), kuva picture
 #pragma once
 
 #include <cstdint>
@@ -9,9 +20,6 @@
 // Bytes of pixel memory held by all live bitmaps, and its high-water mark.
 extern int32_t BytesReserved;
 extern int32_t LargestReserved;
-
-// The rasterizer's clip window (inclusive) and destination row width.
-extern int LEFTX, RIGHTX, UPY, DOWNY, LEVX;
 
 class Bitmap {
  public:

@@ -7,12 +7,6 @@
 #include "driver/driver.h"
 #include "image/bitmap.h"
 
-int LEFTX = 0;
-int RIGHTX = 319;
-int UPY = 0;
-int DOWNY = 199;
-int LEVX = 320;
-
 namespace {
 constexpr int W = kScreenWidth;
 constexpr int H = kScreenHeight;

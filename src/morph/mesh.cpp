@@ -32,15 +32,15 @@ constexpr size_t kPolyBytes = 76;
 
 }  // namespace
 
-Morph::Morph(const char* tiedosto, int max, int may) {
+Morph::Morph(const char* tiedosto, int max, int may, const MorphNotice& notice) {
   maxx = max;
   maxy = may;
   const std::string problem = Load(tiedosto);
   if (problem.empty()) return;
   if (problem == "missing") {
-    ConsoleText(std::string("Ei ") + tiedosto + ":ää, luodaan tyhjä...");
+    notice(std::string("Ei ") + tiedosto + ":ää, luodaan tyhjä...");
   } else {
-    ConsoleText(std::string(tiedosto) + ": damaged mesh file: " + problem + "\n");
+    notice(std::string(tiedosto) + ": damaged mesh file: " + problem + "\n");
   }
   Tyhja(max, may);
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -40,6 +41,10 @@ struct M_Poly {
   int32_t p[3] = {-1, -1, -1};
 };
 
+// Where the mesh loader's notices go (a missing or damaged mesh file): the
+// caller decides; the show passes its console.
+using MorphNotice = std::function<void(std::string_view)>;
+
 class Morph {
  public:
   // Nominal image size: new points are clamped into 0 .. maxx-1, 0 .. maxy-1
@@ -54,10 +59,10 @@ class Morph {
   std::unique_ptr<M_Poly> polys[kMorphSlots];
 
   // Loads the mesh file `tiedosto` from the data directory (name matched
-  // without regard to case). A missing file prints a notice, a damaged one a
-  // line naming the problem; both then give the default mesh of max x may.
-  // A file that is read sets the size from its own header.
-  Morph(const char* tiedosto, int max, int may);
+  // without regard to case). A missing file gives `notice` a notice, a
+  // damaged one a line naming the problem; both then give the default mesh
+  // of max x may. A file that is read sets the size from its own header.
+  Morph(const char* tiedosto, int max, int may, const MorphNotice& notice);
   // The default mesh of max x may.
   Morph(int max, int may);
   ~Morph();
@@ -102,22 +107,40 @@ class Morph {
 
 // ---- The renderer ----------------------------------------------------------
 
-// The morph clip window (inclusive bounds) and the destination row width.
-// They start as the whole 320 x 200 screen. Whatever they hold, the renderer
-// writes only inside a 64000-byte destination.
-extern int MLEFTX, MRIGHTX, MUPY, MDOWNY, MLEVX;
+// The morph clip window: inclusive bounds and the destination's row width.
+struct MorphWindow {
+  int left = 0, right = 319, up = 0, down = 199;
+  int levx = 320;
+};
 inline constexpr int kMorphDestBytes = 64000;
 
+// The window the renderer clips to, read as MLEFTX, MRIGHTX, MUPY, MDOWNY
+// and MLEVX. It starts as the whole 320 x 200 screen and changes only
+// through SetMorphWindow(). Whatever it holds, the renderer writes only
+// inside a 64000-byte destination.
+extern const int& MLEFTX;
+extern const int& MRIGHTX;
+extern const int& MUPY;
+extern const int& MDOWNY;
+extern const int& MLEVX;
+const MorphWindow& CurrentMorphWindow();
+void SetMorphWindow(const MorphWindow& window);
 // Opens the morph clip window to the whole 320 x 200 screen.
 void MorphWindowWholeScreen();
+
+// The renderer keeps the mixing tables of the last two palettes it drew
+// with; this drops them, as at program start.
+void ResetMorphTables();
 
 // A chain of pictures cut from one strip, with the meshes between
 // neighbours. Picture i is the strip's i-th cell of w x h pixels (side by
 // side when `across`, else one below the other); right after it, for every
 // picture but the last, mesh i, which morphs it into the next, is loaded
-// from "<stem><i + 1>.DAT" (the default w x h mesh when that file is missing).
+// from "<stem><i + 1>.DAT" (the default w x h mesh when that file is missing;
+// the loader's notices go to `notice`).
 void CutMorphChain(const Bitmap& strip, int w, int h, bool across, std::string_view stem,
-                   std::span<std::unique_ptr<Bitmap>> pictures, std::span<std::unique_ptr<Morph>> meshes);
+                   std::span<std::unique_ptr<Bitmap>> pictures, std::span<std::unique_ptr<Morph>> meshes,
+                   const MorphNotice& notice);
 
 // The stepping state of one texture while one triangle is drawn; all
 // increments and running coordinates are 16.16.

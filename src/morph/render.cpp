@@ -11,24 +11,30 @@
 #include <utility>
 
 #include "driver/driver.h"
+#include "driver/wrap.h"
 #include "morph/morph.h"
 
-int MLEFTX = 0;
-int MRIGHTX = 319;
-int MUPY = 0;
-int MDOWNY = 199;
-int MLEVX = 320;
+namespace {
+MorphWindow g_window;
+}  // namespace
+
+const int& MLEFTX = g_window.left;
+const int& MRIGHTX = g_window.right;
+const int& MUPY = g_window.up;
+const int& MDOWNY = g_window.down;
+const int& MLEVX = g_window.levx;
+
+const MorphWindow& CurrentMorphWindow() { return g_window; }
+void SetMorphWindow(const MorphWindow& window) { g_window = window; }
+void MorphWindowWholeScreen() { g_window = MorphWindow{}; }
 
 namespace {
 
-int32_t Add(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
-int32_t Sub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
-int32_t Mul(int64_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(a)) * static_cast<uint32_t>(b));
-}
-int32_t Shl16(int32_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v) << 16); }
-// A 32-bit numerator over a positive divisor, truncating toward zero.
-int32_t Div(int32_t num, int64_t d) { return static_cast<int32_t>(int64_t{num} / d); }
+using wrap::Add;
+using wrap::Div;
+using wrap::Mul;
+using wrap::Shl16;
+using wrap::Sub;
 
 // The clip window as it may be used on a 64000-byte destination.
 struct Window {
@@ -122,17 +128,26 @@ struct MixTable {
 };
 
 // The tables of the last two palettes drawn with (a part may alternate two).
-const MixTable& TableFor(const uint8_t* pal) {
-  static std::unique_ptr<MixTable> slots[2];
-  static int next = 0;
-  for (auto& t : slots)
-    if (t && std::memcmp(t->pal, pal, kMixPaletteBytes) == 0) return *t;
-  auto& t = slots[next];
-  next ^= 1;
-  if (!t) t = std::make_unique<MixTable>();
-  t->Build(pal);
-  return *t;
-}
+class MixTables {
+ public:
+  const MixTable& For(const uint8_t* pal) {
+    for (auto& t : slots_)
+      if (t && std::memcmp(t->pal, pal, kMixPaletteBytes) == 0) return *t;
+    auto& t = slots_[next_];
+    next_ ^= 1;
+    if (!t) t = std::make_unique<MixTable>();
+    t->Build(pal);
+    return *t;
+  }
+  void Reset() { *this = MixTables(); }
+
+ private:
+  std::unique_ptr<MixTable> slots_[2];
+  int next_ = 0;
+};
+MixTables g_mix_tables;
+
+const MixTable& TableFor(const uint8_t* pal) { return g_mix_tables.For(pal); }
 
 // A triangle corner: screen position, texels in both images, share.
 struct Corner {
@@ -228,6 +243,8 @@ void Span(int32_t x1k, int32_t x2k, int32_t yk, TextureInfo* tx1, TextureInfo* t
 }
 
 }  // namespace
+
+void ResetMorphTables() { g_mix_tables.Reset(); }
 
 void thlineMorph(int32_t x1k, int32_t x2k, int32_t yk, TextureInfo* tx1, TextureInfo* tx2, uint8_t* where,
                  int32_t perc1, int32_t perc2, const uint8_t* antialias, const uint8_t* pal) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/widen.h"
+
 inline constexpr int kScreenWidth = 320;
 inline constexpr int kScreenHeight = 200;
 inline constexpr int kScreenBytes = kScreenWidth * kScreenHeight;
@@ -53,9 +55,6 @@ class Platform {
   // The run is over; reports (if any) are printed now.
   virtual void Finish() {}
 };
-
-// Widen a 6-bit palette value to 8 bits.
-inline uint8_t Widen6(uint8_t v) { return static_cast<uint8_t>((v & 63) << 2 | (v & 63) >> 4); }
 
 // Writes an 8-bit RGB picture as a PNG file; returns an empty string or the
 // reason it could not.

@@ -1,6 +1,6 @@
 // The software rasterizer: span fillers and triangle fillers that draw into
 // an 8-bit destination whose rows are LEVX bytes apart, clipped to the
-// global window LEFTX..RIGHTX x UPY..DOWNY (image/bitmap.h).
+// global window LEFTX..RIGHTX x UPY..DOWNY.
 //
 // Fixed point is signed 16.16 throughout; depth values are plain integers
 // and a greater depth is nearer: a pixel is drawn only where the stored
@@ -15,6 +15,9 @@
 
 #include "image/bitmap.h"
 
+// The rasterizer's clip window (inclusive bounds) and its destination's row
+// width in bytes; they start as the whole 320 x 200 screen.
+extern int LEFTX, RIGHTX, UPY, DOWNY, LEVX;
 // Rows the rasterizer's destination (and depth) buffers hold; 200 for the
 // screen-sized buffers of the show.
 extern int RasterRows;

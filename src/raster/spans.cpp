@@ -2,8 +2,6 @@
 // templates of spans.h directly.
 #include "raster/spans.h"
 
-int RasterRows = 200;
-
 using raster::Fill;
 using raster::Span;
 using raster::SpanEnds;

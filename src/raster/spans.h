@@ -6,19 +6,17 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "driver/wrap.h"
 #include "raster/raster.h"
 
 namespace raster {
 
-// The show's numbers are signed 32-bit with two's complement wrap; these do
-// the wrap without undefined behaviour.
-inline int32_t Add(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
-inline int32_t Sub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
-inline int32_t Mul(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
-inline int32_t Shl16(int32_t a) { return static_cast<int32_t>(static_cast<uint32_t>(a) << 16); }
-inline int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
-// Division truncating toward zero; a zero divisor gives 0.
-inline int32_t Div(int32_t a, int64_t b) { return b == 0 ? 0 : Wrap(static_cast<int64_t>(a) / b); }
+using wrap::Add;
+using wrap::Div;
+using wrap::Mul;
+using wrap::Shl16;
+using wrap::Sub;
+using wrap::Wrap;
 
 // The clip window narrowed to the destination.
 struct Window {

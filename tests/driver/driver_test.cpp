@@ -1,5 +1,7 @@
+// Tests of the driver: frame pacing, keys, the random generator, palettes, colour tables and data files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <vector>
@@ -224,3 +226,23 @@ TEST(Timing, WaitsSkipsAndLeavesKeysBuffered) {
 }
 
 }  // namespace
+
+TEST(StartUp, BuffersAreClearedOwnedAndFreedOnce) {
+  HeadlessRun run;
+  for (int round = 0; round < 2; ++round) {
+    AlkuLoad();
+    ASSERT_NE(puskuri, nullptr);
+    ASSERT_NE(zbuffer, nullptr);
+    EXPECT_TRUE(std::all_of(puskuri, puskuri + kScreenBytes, [](uint8_t v) { return v == 0; }));
+    EXPECT_TRUE(std::all_of(zbuffer, zbuffer + kScreenBytes, [](int32_t v) { return v == 0; }));
+    std::fill_n(puskuri, kScreenBytes, uint8_t{7});  // the next start must clear it again
+    demoend = round;
+    FreeMemory();
+    EXPECT_EQ(puskuri, nullptr);
+    EXPECT_EQ(zbuffer, nullptr);
+    FreeBuffers();  // the sequence's guard frees again on its way out
+    EXPECT_EQ(run.platform.Console(),
+              round == 0 ? "Loputtomaan suohautaan...\n\r" : "Loputtomaan suohautaan...\n\rCoitus Interruptus.\n\r");
+  }
+  EnaaEiSoitellaEdesMidaksella();
+}

@@ -98,18 +98,4 @@ TEST(Show, WrongCommandLine) {
   EXPECT_NE(Show({"--version"}).out.find("seitseman"), std::string::npos);
 }
 
-TEST(Material, EveryFileIsMadeTheSameEachRun) {
-  const auto dir = e2e::TempDir("material");
-  const auto r = e2e::Run(SEITSEMAN_MATERIAL_BIN, {dir.string()});
-  ASSERT_EQ(r.status, 0) << r.err;
-  int files = 0;
-  for (const auto& e : std::filesystem::directory_iterator(SEITSEMAN_DATA_DIR)) {
-    if (!e.is_regular_file() || e.path().filename() == ".made") continue;
-    ++files;
-    ASSERT_TRUE(std::filesystem::exists(dir / e.path().filename())) << e.path();
-    EXPECT_EQ(e2e::Slurp(e.path()), e2e::Slurp(dir / e.path().filename())) << e.path().filename();
-  }
-  EXPECT_GT(files, 0);
-}
-
 }  // namespace

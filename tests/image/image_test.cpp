@@ -1,3 +1,4 @@
+// Tests of Bitmap: the PZX codec, loading, cutting and the blits.
 #include <gtest/gtest.h>
 
 #include <fstream>

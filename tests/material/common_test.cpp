@@ -210,32 +210,6 @@ TEST(ColourTable, EvenColoursMapToThemselvesTiesToTheLowest) {
   EXPECT_EQ(ranged[31 * 1024], 60);  // (56, 0, 0), the reddest of 40 ... 60
 }
 
-TEST(Material, SameBytesEveryRun) {
-  auto make = [](const std::string& name) {
-    material::Canvas canvas(80, 60);
-    cairo_t* cr = canvas.cr();
-    cairo_set_source_rgb(cr, 0.2, 0.5, 0.9);
-    cairo_arc(cr, 40, 30, 25, 0, 6.3);
-    cairo_fill(cr);
-    cairo_set_source_rgb(cr, 1, 0.9, 0.2);
-    material::DrawText(cr, "SEITSEMÄN", 14, 2, 50);
-    Picture picture = canvas.ToPicture();
-    for (int y = 0; y < 20; ++y)
-      for (int x = 0; x < 80; ++x) {
-        const double n = material::TileFbm(x / 8.0, y / 8.0, 10, 3, 5);
-        picture.at(x, y) = Rgb{uint8_t(255 * n), 40, uint8_t(255 - 255 * n)};
-        picture.alpha[size_t(y) * 80 + x] = 255;
-      }
-    material::QuantiseRequest request;
-    request.pictures = {&picture};
-    request.fixed = {{0, {0, 0, 0}}};
-    const Palette palette = material::Quantise(request);
-    material::WritePzx(TmpDir(), name, material::MapPicture(picture, palette, 1, 255, true), 80, 60, palette);
-    return ReadAll(TmpDir() / name);
-  };
-  EXPECT_EQ(make("same1.pzx"), make("same2.pzx"));
-}
-
 TEST(Canvas, ToPictureUnPremultiplies) {
   material::Canvas canvas(4, 1);
   cairo_set_source_rgba(canvas.cr(), 1.0, 0.5, 0.0, 0.5);

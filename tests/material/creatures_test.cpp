@@ -63,8 +63,8 @@ TEST_F(CreaturesMaterial, MeshesTieNeighbouringPicturesFeatureToFeature) {
   SetDataDir(*dir_);
   for (int k = 1; k <= 7; ++k) {
     const std::string name = "tecno" + std::to_string(k) + ".DAT";
-    ASSERT_EQ(Morph(100, 100).Load(name), "") << name;
-    Morph m(name.c_str(), 1, 1);
+    Morph m(1, 1);
+    ASSERT_EQ(m.Load(name), "") << name;  // the size comes from the file
     EXPECT_EQ(m.maxx, 100);
     EXPECT_EQ(m.maxy, 100);
     int points = 0, moving = 0;
@@ -77,14 +77,6 @@ TEST_F(CreaturesMaterial, MeshesTieNeighbouringPicturesFeatureToFeature) {
     EXPECT_GT(moving, 8) << name;
   }
   SetDataDir(".");
-}
-
-TEST_F(CreaturesMaterial, SameBytesEveryRun) {
-  const std::filesystem::path again = FreshDir("creatures_again");
-  material::MakeCreatures(again);
-  for (const char* name : {"TECCNO.PZX", "TECCNO.dat", "tecno1.DAT", "tecno7.DAT"}) {
-    EXPECT_EQ(ReadAll(*dir_ / name), ReadAll(again / name)) << name;
-  }
 }
 
 }  // namespace

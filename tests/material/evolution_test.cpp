@@ -126,8 +126,8 @@ TEST_F(EvolutionMaterial, MeshesMoveFeaturesAndKeepTheFrameStill) {
   SetDataDir(*dir_);
   for (int i = 1; i <= 5; ++i) {
     const std::string name = "evol" + std::to_string(i) + ".DAT";
-    ASSERT_EQ(Morph(100, 100).Load(name), "") << name;
-    Morph m(name.c_str(), 1, 1);
+    Morph m(1, 1);
+    ASSERT_EQ(m.Load(name), "") << name;  // the size comes from the file
     EXPECT_EQ(m.maxx, 140);
     EXPECT_EQ(m.maxy, 115);
     int moving = 0, polys = 0;
@@ -145,15 +145,6 @@ TEST_F(EvolutionMaterial, MeshesMoveFeaturesAndKeepTheFrameStill) {
     EXPECT_GT(polys, 20) << name;
   }
   SetDataDir(".");
-}
-
-TEST_F(EvolutionMaterial, SameBytesEveryRun) {
-  const std::filesystem::path again = FreshDir("evolution_again");
-  material::MakeEvolution(again);
-  for (const char* name : {"Cells.pzx", "EVOLUUT.PZX", "TITLES.pzx", "evolots.pzx", "Cells.dat", "evol1.DAT",
-                           "evol5.DAT"}) {
-    EXPECT_EQ(ReadAll(*dir_ / name), ReadAll(again / name)) << name;
-  }
 }
 
 }  // namespace

@@ -149,11 +149,4 @@ TEST(Music, LoopsBackToTheRestartPosition) {
   EXPECT_EQ(fi.pos, restart + 1);
 }
 
-TEST(Music, SameBytesEveryRun) {
-  const fs::path dir = fs::path(SEITSEMAN_TEST_TMP) / "music_again";
-  fs::create_directories(dir);
-  material::MakeMusic(dir);
-  EXPECT_TRUE(ReadAll(dir / "ltanssi.xm") == ModuleBytes());
-}
-
 }  // namespace

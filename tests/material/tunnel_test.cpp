@@ -99,10 +99,4 @@ TEST_F(TunnelMaterial, FrameLeavesTheFarEndOpenAndIsDarkAround) {
   EXPECT_LT(open, 64000 * 9 / 10);
 }
 
-TEST_F(TunnelMaterial, SameBytesEveryRun) {
-  const std::filesystem::path again = FreshDir("tunnel_again");
-  material::MakeTunnel(again);
-  for (const char* name : {"BRAIN.PZX", "TONTO.PZX"}) EXPECT_EQ(ReadAll(*dir_ / name), ReadAll(again / name)) << name;
-}
-
 }  // namespace

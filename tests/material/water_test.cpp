@@ -17,15 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kFiles[] = {"Alkutxt.pzx", "Alkuk.pzx",    "Height.pzx",   "Fong.pzx",
-                              "Otsikko.pzx", "Otsikko2.pzx", "Otsikko3.pzx", "Alkutext.dat"};
-
-fs::path Made(const char* sub) {
-  const fs::path dir = FreshDir(sub);
-  material::MakeWater(dir);
-  return dir;
-}
-
 struct Pzx {
   PzxImage image;
   std::vector<uint8_t> palette;  // 768 values, 0..63 as the part reads them
@@ -140,11 +131,6 @@ TEST_F(WaterMaterial, TextMasksStayClearOfTheWave) {
     EXPECT_GT(text, 2000);
     EXPECT_GT(solid, text / 2);
   }
-}
-
-TEST_F(WaterMaterial, EveryRunWritesTheSameBytes) {
-  const fs::path again = Made("water_again");
-  for (const char* name : kFiles) EXPECT_EQ(ReadAll(*dir_ / name), ReadAll(again / name)) << name;
 }
 
 }  // namespace

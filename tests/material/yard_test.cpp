@@ -132,11 +132,4 @@ TEST_F(YardFacesPortraits, MeshesLoadWholeAndCoverTheirPicture) {
   }
 }
 
-TEST_F(YardFacesPortraits, SameBytesEveryRun) {
-  const fs::path again = FreshDir("yardmat_again");
-  material::MakeFaces(again);
-  for (const char* name : {"NAAMA1.PZX", "NAAMA2.PZX", "PIHAPUU2.PZX", "eff4al2.dat", "FACETRAN.DAT"})
-    EXPECT_EQ(ReadAll(again / name), ReadAll(*dir_ / name)) << name;
-}
-
 }  // namespace

@@ -15,7 +15,6 @@
 
 #include "driver/driver.h"
 #include "morph/morph.h"
-#include "platform/headless.h"
 
 namespace fs = std::filesystem;
 
@@ -24,24 +23,22 @@ namespace {
 class MeshTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform_ = std::make_unique<HeadlessPlatform>(HeadlessOptions{});
-    platform_->SetEcho(false);
-    SetPlatform(platform_.get());
     dir_ = fs::path(SEITSEMAN_TEST_TMP) / "mesh";
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     SetDataDir(dir_);
   }
-  void TearDown() override {
-    SetPlatform(nullptr);
-    SetDataDir(".");
+  void TearDown() override { SetDataDir("."); }
+  // The loader's notices, kept in order.
+  MorphNotice Notices() {
+    return [this](std::string_view text) { notices_ += text; };
   }
-  const std::string& Console() const { return platform_->Console(); }
+  const std::string& Console() const { return notices_; }
   void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::ofstream(dir_ / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   }
 
-  std::unique_ptr<HeadlessPlatform> platform_;
+  std::string notices_;
   fs::path dir_;
 };
 
@@ -112,7 +109,7 @@ TEST_F(MeshTest, DefaultMeshOfTheRequestedSize) {
   EXPECT_EQ(fresh.points[4][0]->x, 70);
   EXPECT_EQ(fresh.points[4][0]->y, 57);
 
-  Morph missing("nothere.DAT", 140, 115);
+  Morph missing("nothere.DAT", 140, 115, Notices());
   ExpectDefaultMesh(missing, 140, 115);
   EXPECT_EQ(Console(), "Ei nothere.DAT:ää, luodaan tyhjä...");
 }
@@ -240,7 +237,7 @@ TEST_F(MeshTest, SaveAndLoadRoundTrip) {
   const size_t points = Used(m, 0), lines = Used(m, 1), polys = Used(m, 2);
   EXPECT_EQ(fs::file_size(file), 20 + 20 * points + 12 * lines + 76 * polys);
 
-  Morph back("ROUND.dat", 10, 10);  // any spelling; the size comes from the file
+  Morph back("ROUND.dat", 10, 10, Notices());  // any spelling; the size comes from the file
   EXPECT_EQ(Console(), "");
   EXPECT_EQ(back.maxx, 140);
   EXPECT_EQ(back.maxy, 200);
@@ -270,7 +267,7 @@ TEST_F(MeshTest, SaveAndLoadRoundTrip) {
 TEST_F(MeshTest, LoadRecomputesCacheAndDropsImproperTriangles) {
   MeshFile f = Triangle(320, 200);
   Write("one.DAT", f.bytes);
-  Morph m("one.DAT", 140, 115);
+  Morph m("one.DAT", 140, 115, Notices());
   EXPECT_EQ(m.maxx, 320);
   ASSERT_NE(m.polys[4], nullptr);
   EXPECT_EQ(m.polys[4]->p[0], 0);
@@ -284,7 +281,7 @@ TEST_F(MeshTest, LoadRecomputesCacheAndDropsImproperTriangles) {
   MeshFile g;
   g.Header(100, 100, 2, 2, 1).Point(0, 0, 0, 0, 0).Point(1, 9, 9, 9, 9).Line(0, 0, 1).Line(1, 1, 0).Poly(0, 0, 1, 0);
   Write("two.DAT", g.bytes);
-  Morph n("two.DAT", 140, 115);
+  Morph n("two.DAT", 140, 115, Notices());
   EXPECT_EQ(Console(), "");
   EXPECT_EQ(Used(n, 2), 0);
   EXPECT_EQ(Used(n, 1), 2);
@@ -324,10 +321,9 @@ TEST_F(MeshTest, DamagedFilesAreRefusedWhole) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    platform_->SetEcho(false);
     const std::string before = Console();
     Write("rova3.DAT", c.bytes());
-    Morph m("rova3.DAT", 140, 200);
+    Morph m("rova3.DAT", 140, 200, Notices());
     const std::string line = Console().substr(before.size());
     EXPECT_EQ(line.rfind("rova3.DAT: damaged mesh file: ", 0), 0u) << line;
     EXPECT_NE(line.find(c.problem), std::string::npos) << line;
@@ -370,7 +366,7 @@ TEST_F(MeshTest, MutatedFilesLoadConsistently) {
     }
     Write("mut.DAT", bytes);
     const size_t console = Console().size();
-    Morph m("mut.DAT", 140, 200);
+    Morph m("mut.DAT", 140, 200, Notices());
     refused += Console().size() > console;
     for (int k = 0; k < kMorphSlots; k++) {
       if (m.lines[k]) {

@@ -57,12 +57,12 @@ uint8_t Noise(int x, int y) { return static_cast<uint8_t>(1 + (x * 7 + y * 13 + 
 
 class RenderTest : public ::testing::Test {
  protected:
-  void SetUp() override { FullWindow(); }
-  void TearDown() override { FullWindow(); }
-  static void FullWindow() {
-    MorphWindowWholeScreen();
-    MLEVX = 320;
+  void SetUp() override {
+    FullWindow();
+    ResetMorphTables();
   }
+  void TearDown() override { FullWindow(); }
+  static void FullWindow() { MorphWindowWholeScreen(); }
   std::vector<uint8_t> screen = std::vector<uint8_t>(kW * kH, 0);
 };
 
@@ -201,10 +201,7 @@ TEST_F(RenderTest, ClipWindowCutsWithoutChangingWhatIsInside) {
   // Shifted and enlarged so that spans start left of the window and the
   // triangles begin above it and end below it.
   mesh->Ruudulle(-30, -20, first.get(), second.get(), 500, full.data(), colours.pal, colours.table.data(), 115, 1);
-  MLEFTX = 10;
-  MRIGHTX = 310;
-  MUPY = 40;
-  MDOWNY = 160;
+  SetMorphWindow({.left = 10, .right = 310, .up = 40, .down = 160});
   mesh->Ruudulle(-30, -20, first.get(), second.get(), 500, screen.data(), colours.pal, colours.table.data(), 115,
                  1);
   int inside = 0;
@@ -237,8 +234,7 @@ TEST_F(RenderTest, SpansMatchThePlainFormulas) {
     for (int i = 0; i < 3; i++) v[i] = (p * pal[3 * c1 + i] + (100 - p) * pal[3 * c2 + i]) / 200;
     return table[v[0] * 1024 + v[1] * 32 + v[2]];
   };
-  MLEFTX = 17;
-  MRIGHTX = 300;
+  SetMorphWindow({.left = 17, .right = 300});
   for (int it = 0; it < 3000; it++) {
     SCOPED_TRACE(it);
     TextureInfo t[2];
@@ -318,10 +314,7 @@ TEST_F(RenderTest, NeverReadsOrWritesOutside) {
   // around the 64000-byte destination stay untouched.
   std::vector<uint8_t> guarded(kW * kH + 2 * 4096, 0xAB);
   uint8_t* dest = guarded.data() + 4096;
-  MLEFTX = -100;
-  MRIGHTX = 1000;
-  MUPY = -50;
-  MDOWNY = 5000;
+  SetMorphWindow({.left = -100, .right = 1000, .up = -50, .down = 5000});
   DrawPolyDualText(INT_MIN, INT_MIN, 0, 0, 0, 0, INT_MAX, 100, 15, 7, 15, 7, -5, INT_MAX, 3, 3, 3, 3, dest,
                    small.get(), small.get(), colours.table.data(), colours.pal, 100, 0, 50);
   DrawPolyDualText(-400, -300, 0, 0, 0, 0, 700, 150, 15, 7, 15, 7, 100, 900, 3, 3, 3, 3, dest, small.get(),
@@ -330,7 +323,7 @@ TEST_F(RenderTest, NeverReadsOrWritesOutside) {
   mesh.points[4][0]->x = 2000000;
   mesh.points[4][1]->y = -2000000;
   mesh.Ruudulle(-50, -50, small.get(), small.get(), 700, dest, colours.pal, colours.table.data(), 300, -1);
-  MLEVX = 1000;  // rows wider than the screen: only 64 whole rows fit
+  SetMorphWindow({.left = -100, .right = 1000, .up = -50, .down = 5000, .levx = 1000});  // only 64 whole rows fit
   mesh.Ruudulle(0, 0, small.get(), small.get(), 1000, dest, colours.pal, colours.table.data(), 100, 1);
   for (int i = 0; i < 4096; i++) {
     ASSERT_EQ(guarded[i], 0xAB) << i;

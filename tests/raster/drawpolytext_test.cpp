@@ -1,3 +1,4 @@
+// Tests of the affine-textured triangle DrawPolyText.
 #include <gtest/gtest.h>
 
 #include <algorithm>

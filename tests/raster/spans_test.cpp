@@ -1,3 +1,4 @@
+// Tests of the span fillers: interpolation, clipping, depth and wrap-around.
 #include <gtest/gtest.h>
 
 #include <functional>

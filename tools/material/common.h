@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+#include "platform/widen.h"
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
@@ -85,8 +86,7 @@ double TileFbm(double x, double y, int period, int octaves, uint32_t seed);
 // A palette as the show holds it: 256 entries of red, green, blue, 0..63.
 using Palette = std::array<uint8_t, 768>;
 inline Rgb PaletteRgb(const Palette& p, int i) {
-  auto w = [](uint8_t v) { return uint8_t(v << 2 | v >> 4); };
-  return {w(p[3 * i]), w(p[3 * i + 1]), w(p[3 * i + 2])};
+  return {Widen6(p[3 * i]), Widen6(p[3 * i + 1]), Widen6(p[3 * i + 2])};
 }
 
 // Quantising a group of pictures to one palette.

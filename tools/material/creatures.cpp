@@ -247,8 +247,7 @@ void MakeCreatures(const fs::path& dir) {
     layers.push_back(creatures::DrawCreature(k));
     Picture over = layers.back();
     // Composite over the background colour so anti-aliased edges blend into it.
-    const double br = (background[0] << 2 | background[0] >> 4), bgc = (background[1] << 2 | background[1] >> 4),
-                 bb = (background[2] << 2 | background[2] >> 4);
+    const double br = Widen6(background[0]), bgc = Widen6(background[1]), bb = Widen6(background[2]);
     for (size_t i = 0; i < over.px.size(); ++i) {
       const double a = over.alpha[i] / 255.0;
       over.px[i] = {uint8_t(std::lround(over.px[i].r * a + br * (1 - a))),

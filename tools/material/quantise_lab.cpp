@@ -1,3 +1,4 @@
+// OKLab conversions for the quantiser and the picture mapper.
 #include "quantise_lab.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Sample synthesis for the soundtrack: drums, bass, pads, plucks and lead.
 #include "synth.h"
 
 #include <algorithm>

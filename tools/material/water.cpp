@@ -42,8 +42,7 @@ constexpr std::array<uint8_t, 3> kTextColour6 = {62, 54, 38};
 constexpr std::array<uint8_t, 3> kCloudColour6 = {62, 62, 62};
 
 Col Six(const std::array<uint8_t, 3>& c) {
-  auto w = [](uint8_t v) { return double(v << 2 | v >> 4); };
-  return {w(c[0]), w(c[1]), w(c[2])};
+  return {double(Widen6(c[0])), double(Widen6(c[1])), double(Widen6(c[2]))};
 }
 
 // A down-scaled copy of a picture with every colour pulled toward `toward`

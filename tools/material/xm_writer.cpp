@@ -1,3 +1,4 @@
+// The Extended Module writer.
 #include "xm_writer.h"
 
 #include <cmath>

@@ -1,11 +1,11 @@
-// The yard and the faces: the phase arithmetic, what the frames show, the
+// Tests of Effect_4, the yard and the faces: the phase arithmetic, what the frames show, the
 // palette fades, keys and missing files.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "effects/effect_4.h"
+#include "effects/yard.h"
 #include "effects_fixture.h"
 #include "morph/morph.h"
 

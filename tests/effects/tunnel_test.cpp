@@ -1,9 +1,10 @@
+// Tests of Effect_7, the tunnel: its tables, shading, blur and fades.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "effects/effect_7.h"
+#include "effects/tunnel.h"
 #include "effects_fixture.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// Effect_5, the show's fourth part: portraits morphing in a gallery.
+//
 // The portrait chain: five portraits, cut side by side from one picture,
 // morph into each other in a column in front of a background; each call of
 // Show() runs the whole chain once over its ticks, and a long call ends with
@@ -34,4 +36,6 @@ class Effect_5 {
 
   // One run of the chain; a waiting key ends it and stays buffered.
   void Show(int frames);
+  // Draws frame `frame` of a call of `frames` ticks into puskuri.
+  void Frame(int frame, int frames);
 };

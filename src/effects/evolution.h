@@ -1,3 +1,5 @@
+// Effect_3, the show's third part: evolution from cell to human over a living sea.
+//
 // The evolution part: a rippling water height map kept in motion by pulsing
 // cell pictures and a worm, shaded as a relief, with six titled pictures
 // morphing into each other in front of it and a header over everything.
@@ -10,9 +12,12 @@
 #include "morph/morph.h"
 
 // Top-left positions in the height map of the ten cell pictures (indexed like
-// Effect_3::bmps). The pulses jiggle eff3_y; nothing resets them.
+// Effect_3::bmps). The pulses jiggle eff3_y and the show never resets them.
 extern int eff3_x[10];
 extern int eff3_y[10];
+// Puts the cells back where they stand at program start (for tests and
+// benchmarks that run the part more than once).
+void Eff3_ResetCells();
 
 // What one frame shows in front of the water: either a still picture k with
 // its title, or the morph of picture j into picture j + 1.

@@ -1,5 +1,5 @@
-// The yard and the faces.
-#include "effects/effect_4.h"
+// Effect_4, the show's first part: the yard in the wind and the faces.
+#include "effects/yard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,7 +44,7 @@ Eff4_Vaihe Eff4_Phase(int frame, int frames) {
 Effect_4::Effect_4() {
   // The 20 frames stacked vertically.
   CutMorphChain(Bitmap("PIHA.PZX", 1), 320, 200, false, "fram", std::span(kuvat).first(20),
-                std::span(mfs).first(19));
+                std::span(mfs).first(19), ConsoleText);
   kuvat[20] = std::make_unique<Bitmap>("NAAMA1.PZX", 1);
   kuvat[21] = std::make_unique<Bitmap>("NAAMA2.PZX", 1);
   pihap[0] = std::make_unique<Bitmap>("PIHAPUU1.PZX", 1);
@@ -52,11 +52,8 @@ Effect_4::Effect_4() {
   for (int i = 0; i < 5; i++) {
     pihat[i] = std::make_unique<Bitmap>(("PIHAT" + std::to_string(i + 1) + ".PZX").c_str(), 1);
   }
-  mfs[19] = std::make_unique<Morph>("FACETRAN.DAT", 320, 200);
-  MLEFTX = 10;
-  MUPY = 40;
-  MDOWNY = 160;
-  MRIGHTX = 310;
+  mfs[19] = std::make_unique<Morph>("FACETRAN.DAT", 320, 200, ConsoleText);
+  SetMorphWindow({.left = 10, .right = 310, .up = 40, .down = 160});
   Paletti("piha.pzx", pal, nullptr);
   Paletti("naama1.pzx", facepal, nullptr);
   antialias = LoadColourTable("eff4al1.dat", "eff4al1.dat puuttuu\n\r");
@@ -78,22 +75,27 @@ void Effect_4::Show(int frames) {
     } else if (frame == 100) {
       VaihdaPaletti(pal);
     }
-    const Eff4_Vaihe v = Eff4_Phase(frame, frames);
-    if (v.phase < 3) {
-      if (v.under) kuvat[17]->Ruudulle(MLEFTX, MUPY, MRIGHTX, MDOWNY, 0, 0, puskuri, -1);
-      mfs[v.stage]->Ruudulle(0, 0, kuvat[v.stage].get(), kuvat[v.stage + 1].get(), v.percent, puskuri, pal,
-                             antialias.get(), 100, 1);
-      pihap[0]->Ruudulle(0, 0, puskuri, 0);
-    } else {
+    if (Eff4_Phase(frame, frames).phase == 3) {
       if (frame == p2) VaihdaPaletti(facepal);
-      mfs[19]->Ruudulle(0, 0, kuvat[20].get(), kuvat[21].get(), v.percent, puskuri, facepal, facealias.get(), 100,
-                        1);
       if (frames - frame <= 99) TummennettuPaletti(facepal, frames - frame);
-      pihap[1]->Ruudulle(0, 0, puskuri, 0);
     }
-    if (v.overlay >= 0) pihat[v.overlay]->Ruudulle(0, 0, puskuri, 0);
+    Frame(frame, frames);
     Present();
     tim.WaitUntil(frame);
   }
   while (KeyWaiting()) Nappi();
+}
+
+void Effect_4::Frame(int frame, int frames) {
+  const Eff4_Vaihe v = Eff4_Phase(frame, frames);
+  if (v.phase < 3) {
+    if (v.under) kuvat[17]->Ruudulle(MLEFTX, MUPY, MRIGHTX, MDOWNY, 0, 0, puskuri, -1);
+    mfs[v.stage]->Ruudulle(0, 0, kuvat[v.stage].get(), kuvat[v.stage + 1].get(), v.percent, puskuri, pal,
+                           antialias.get(), 100, 1);
+    pihap[0]->Ruudulle(0, 0, puskuri, 0);
+  } else {
+    mfs[19]->Ruudulle(0, 0, kuvat[20].get(), kuvat[21].get(), v.percent, puskuri, facepal, facealias.get(), 100, 1);
+    pihap[1]->Ruudulle(0, 0, puskuri, 0);
+  }
+  if (v.overlay >= 0) pihat[v.overlay]->Ruudulle(0, 0, puskuri, 0);
 }

@@ -1,3 +1,5 @@
+// Effect_4, the show's first part: the yard in the wind and the faces.
+//
 // The yard and the faces: a 20-frame yard animation played as a chain of
 // morphs whose progress wobbles on a sine, under a foreground picture; after
 // two thirds it steps back over its last three frames, in the last sixth one
@@ -39,4 +41,7 @@ class Effect_4 {
 
   // The whole part over `frames` ticks; every buffered key is read at the end.
   void Show(int frames);
+  // Draws frame `frame` of a part of `frames` ticks into puskuri; the
+  // palette, presenting and waiting are Show()'s.
+  void Frame(int frame, int frames);
 };

@@ -1,3 +1,5 @@
+// Effect_7, the show's seventh and last part: a ride down a tunnel walled with brain folds.
+//
 // The tunnel: a texture wrapped round a tunnel seen end-on, scrolling and
 // swinging, seen through a wandering window, blurred, under a foreground.
 #pragma once

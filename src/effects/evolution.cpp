@@ -1,4 +1,5 @@
-#include "effects/effect_3.h"
+// Effect_3, the show's third part: evolution from cell to human over a living sea.
+#include "effects/evolution.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -6,8 +7,20 @@
 
 #include "driver/driver.h"
 
-int eff3_x[10] = {20, 70, 90, 30, 280, 270, 70, 10, 220, 190};
-int eff3_y[10] = {20, 100, 10, 100, 10, 70, 160, 40, 2, 170};
+namespace {
+constexpr int kCellX[10] = {20, 70, 90, 30, 280, 270, 70, 10, 220, 190};
+constexpr int kCellY[10] = {20, 100, 10, 100, 10, 70, 160, 40, 2, 170};
+}  // namespace
+
+int eff3_x[10] = {kCellX[0], kCellX[1], kCellX[2], kCellX[3], kCellX[4],
+                  kCellX[5], kCellX[6], kCellX[7], kCellX[8], kCellX[9]};
+int eff3_y[10] = {kCellY[0], kCellY[1], kCellY[2], kCellY[3], kCellY[4],
+                  kCellY[5], kCellY[6], kCellY[7], kCellY[8], kCellY[9]};
+
+void Eff3_ResetCells() {
+  std::copy_n(kCellX, 10, eff3_x);
+  std::copy_n(kCellY, 10, eff3_y);
+}
 
 namespace {
 
@@ -82,7 +95,7 @@ Effect_3::Effect_3() {
   std::fill_n(hmap.get(), kHeights, int16_t{0});
   std::fill_n(hm2.get(), kHeights, int16_t{0});
   if (puskuri) std::memset(puskuri, 0, kHeights);
-  CutMorphChain(Bitmap("EVOLUUT.PZX", 1), 140, 115, false, "evol", kuvat, mfs);
+  CutMorphChain(Bitmap("EVOLUUT.PZX", 1), 140, 115, false, "evol", kuvat, mfs, ConsoleText);
   MorphWindowWholeScreen();
   antialias = LoadColourTable("Cells.dat", "Cells.dat puuttuu\n\r");
 }

@@ -1,3 +1,5 @@
+// Effect_2, the show's second part: the title over a lake at dusk.
+//
 // The water part: a rippling water surface over a still picture, shaded
 // from an environment image, disturbed by raindrops and a pulsing source,
 // with soft trails, drifting clouds that whiten the picture, two waving

@@ -1,4 +1,4 @@
-// The portrait chain: its stage arithmetic, the pictures it shows, the fade
+// Tests of Effect_5, the portrait chain: its stage arithmetic, the pictures it shows, the fade
 // to white, keys and missing files.
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "effects/effect_5.h"
+#include "effects/portraits.h"
 #include "effects_fixture.h"
 #include "morph/morph.h"
 

@@ -1,4 +1,5 @@
-#include "effects/effect_2.h"
+// Effect_2, the show's second part: the title over a lake at dusk.
+#include "effects/water.h"
 
 #include <algorithm>
 #include <cmath>

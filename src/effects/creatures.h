@@ -1,3 +1,5 @@
+// Effect_6, the show's sixth part: creatures that beat, change, die and divide.
+//
 // The creatures part: a 5 x 3 grid of small creatures, each a picture drawn
 // through a morph mesh at about 60 % size, that beat, change their picture,
 // die and divide into empty neighbouring cells.

@@ -1,3 +1,4 @@
+// Tests of Effect_2, the lake at dusk: the water, rain, clouds, texts and the closing grid.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "effects/effect_2.h"
+#include "effects/water.h"
 #include "effects_fixture.h"
 
 namespace {

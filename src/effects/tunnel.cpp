@@ -1,4 +1,5 @@
-#include "effects/effect_7.h"
+// Effect_7, the show's seventh and last part: a ride down a tunnel walled with brain folds.
+#include "effects/tunnel.h"
 
 #include <cmath>
 #include <cstdlib>

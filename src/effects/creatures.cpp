@@ -1,4 +1,5 @@
-#include "effects/effect_6.h"
+// Effect_6, the show's sixth part: creatures that beat, change, die and divide.
+#include "effects/creatures.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -118,7 +119,7 @@ int Eff6_Asettele(const Eff6_Otus& c, int col, int row, int f, Eff6_Piirto out[2
 
 Effect_6::Effect_6() {
   Eff6_Luo(otuk);
-  CutMorphChain(Bitmap("TECCNO.PZX", 1), 100, 100, true, "tecno", kuvat, mfs);
+  CutMorphChain(Bitmap("TECCNO.PZX", 1), 100, 100, true, "tecno", kuvat, mfs, ConsoleText);
   MorphWindowWholeScreen();
   Paletti("TECCNO.pzx", pal, nullptr);
   antialias = LoadColourTable("TECCNO.dat", "Teccno.dat puuttuu\n\r");
@@ -130,16 +131,19 @@ void Effect_6::Piirra(int col, int row, int f) {
   const Eff6_Otus& c = otuk[col][row];
   Eff6_Piirto draws[2];
   const int n = Eff6_Asettele(c, col, row, f, draws);
+  MorphWindow window = CurrentMorphWindow();
   for (int i = 0; i < n; ++i) {
     const Eff6_Piirto& p = draws[i];
-    MLEFTX = p.mleftx;
-    MRIGHTX = p.mrightx;
-    MDOWNY = p.mdowny;
+    window.left = p.mleftx;
+    window.right = p.mrightx;
+    window.down = p.mdowny;
+    SetMorphWindow(window);
     mfs[c.type]->Ruudulle(p.x, p.y, kuvat[c.type].get(), kuvat[c.type + 1].get(), p.percent, puskuri, pal,
                           antialias.get(), p.percenti, 1);
-    MLEFTX = 0;
-    MRIGHTX = 319;
-    MDOWNY = 199;
+    window.left = 0;
+    window.right = 319;
+    window.down = 199;
+    SetMorphWindow(window);
   }
 }
 

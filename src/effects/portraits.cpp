@@ -1,5 +1,5 @@
-// The portrait chain.
-#include "effects/effect_5.h"
+// Effect_5, the show's fourth part: portraits morphing in a gallery.
+#include "effects/portraits.h"
 
 #include <algorithm>
 
@@ -13,7 +13,7 @@ Eff5_Vaihe Eff5_Phase(int frame, int frames) {
 
 Effect_5::Effect_5() {
   // The five portraits side by side.
-  CutMorphChain(Bitmap("ROVAT.PZX", 1), 140, 200, true, "rova", kuvat, mfs);
+  CutMorphChain(Bitmap("ROVAT.PZX", 1), 140, 200, true, "rova", kuvat, mfs, ConsoleText);
   rovataus = std::make_unique<Bitmap>("ROVATAUS.pZX", 1);
   MorphWindowWholeScreen();
   Paletti("ROVAT.pZx", pal, nullptr);
@@ -26,14 +26,18 @@ void Effect_5::Show(int frames) {
   VaihdaPaletti(pal);
   Timer tim;
   for (int frame = 1; frame <= frames && !KeyWaiting(); frame++) {
-    // A background of another size is not drawn: the morph goes over the
-    // previous frame.
-    rovataus->TaytaRuutu(puskuri);
-    const Eff5_Vaihe v = Eff5_Phase(frame, frames);
-    mfs[v.stage]->Ruudulle(90, 0, kuvat[v.stage].get(), kuvat[v.stage + 1].get(), v.percent, puskuri, pal,
-                           antialias.get(), 100, 1);
+    Frame(frame, frames);
     Present();
     tim.WaitUntil(frame);
     if (frames > 100 && frame > frames - 100) VaalennettuPaletti(pal, frame - frames + 100);
   }
+}
+
+void Effect_5::Frame(int frame, int frames) {
+  // A background of another size is not drawn: the morph goes over the
+  // previous frame.
+  rovataus->TaytaRuutu(puskuri);
+  const Eff5_Vaihe v = Eff5_Phase(frame, frames);
+  mfs[v.stage]->Ruudulle(90, 0, kuvat[v.stage].get(), kuvat[v.stage + 1].get(), v.percent, puskuri, pal,
+                         antialias.get(), 100, 1);
 }

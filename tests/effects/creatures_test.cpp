@@ -1,9 +1,10 @@
+// Tests of Effect_6, the creatures: their life cycle on the grid, placement and drawing.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "effects/effect_6.h"
+#include "effects/creatures.h"
 #include "effects_fixture.h"
 #include "morph/morph.h"
 
@@ -78,26 +79,21 @@ TEST(Creatures, NothingHappensToEmptyUnbornOrBusyCells) {
 }
 
 TEST(Creatures, IdleCreatureChangesPictureThenIdlesOrStartsDying) {
-  {
-    const std::vector<int32_t> r = SkipUntil(false);
+  struct Case {
+    bool dies;
+    int type, new_type, vaihe, spread, least;  // jalj = r % spread + least
+  };
+  const Case cases[] = {{false, 6, 0, 0, 100, 10}, {true, 2, 3, 3, 40, 30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dies ? "starts dying" : "idles");
+    const std::vector<int32_t> r = SkipUntil(c.dies);
     Eff6_Ruudukko g;
     FillGrid(g);
-    g[2][1] = Creature(6, 0, 1);
+    g[2][1] = Creature(c.type, 0, 1);
     Eff6_Paivita(g, 2, 1);
-    EXPECT_EQ(g[2][1].type, 0);
-    EXPECT_EQ(g[2][1].vaihe, 0);
-    EXPECT_EQ(g[2][1].jalj, r[1] % 100 + 10);
-    EXPECT_EQ(RandomNext(), r[2]);
-  }
-  {
-    const std::vector<int32_t> r = SkipUntil(true);
-    Eff6_Ruudukko g;
-    FillGrid(g);
-    g[2][1] = Creature(2, 0, 1);
-    Eff6_Paivita(g, 2, 1);
-    EXPECT_EQ(g[2][1].type, 3);
-    EXPECT_EQ(g[2][1].vaihe, 3);
-    EXPECT_EQ(g[2][1].jalj, r[1] % 40 + 30);
+    EXPECT_EQ(g[2][1].type, c.new_type);
+    EXPECT_EQ(g[2][1].vaihe, c.vaihe);
+    EXPECT_EQ(g[2][1].jalj, r[1] % c.spread + c.least);
     EXPECT_EQ(RandomNext(), r[2]);
   }
 }

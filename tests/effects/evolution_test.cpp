@@ -1,10 +1,11 @@
+// Tests of Effect_3, the evolution part: its phases, the height map's cells and worm, the morphs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "effects/effect_3.h"
+#include "effects/evolution.h"
 #include "effects_fixture.h"
 #include "morph/morph.h"
 
@@ -35,13 +36,11 @@ class Evolution : public EffectTest {
     Quiet();
     UseScreen();
     demoend = 0;
-    std::copy_n(kStartX, 10, eff3_x);
-    std::copy_n(kStartY, 10, eff3_y);
+    Eff3_ResetCells();
   }
   void TearDown() override {
     EffectTest::TearDown();
-    std::copy_n(kStartX, 10, eff3_x);
-    std::copy_n(kStartY, 10, eff3_y);
+    Eff3_ResetCells();
   }
   void WriteCells() { WritePzx("Cells.pzx", cells_, 50, 310, palette_); }
   void Cell(int x, int y, uint8_t v) { cells_[y * 50 + x] = v; }
@@ -52,14 +51,20 @@ class Evolution : public EffectTest {
 
 constexpr int At(int col, int row) { return row * 320 + col; }
 
+TEST_F(Evolution, CellsStartWhereTheShowStartsThem) {
+  eff3_y[4] += 9;
+  Eff3_ResetCells();
+  EXPECT_TRUE(std::equal(kStartX, kStartX + 10, eff3_x));
+  EXPECT_TRUE(std::equal(kStartY, kStartY + 10, eff3_y));
+}
+
 TEST_F(Evolution, CutsItsPicturesAndClearsTheBuffers) {
   Cell(0, 50, 11);     // large cell 1
   Cell(49, 249, 12);   // the worm's last pixel
   Cell(20, 290, 13);   // small cell 4 + 1 + 2 * 2
   WriteCells();
   std::fill(screen_.begin(), screen_.end(), uint8_t{5});
-  MLEFTX = 10;
-  MDOWNY = 100;
+  SetMorphWindow({.left = 10, .down = 100});
   Effect_3 e;
   for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(e.titlet[i]->w * 1000 + e.titlet[i]->h, 100040);
