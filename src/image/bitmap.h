@@ -83,9 +83,16 @@ struct PzxImage {
 // Largest picture a PZX file may ask for.
 inline constexpr int64_t kMaxPzxPixels = int64_t{64} << 20;
 
+// How far the pixel codes of a file went: the bytes they took from the
+// start of the file (header included) and the pixels they produced.
+struct PzxUse {
+  size_t bytes = 0;
+  size_t pixels = 0;
+};
+
 // Decodes PZX bytes (filetype != 0) or PCX-header bytes (filetype 0). Missing
 // bytes read as 255; surplus run pixels are dropped. Returns an empty string
 // or the problem (shorter than its header, too large).
-std::string DecodePzx(const std::vector<uint8_t>& file, int filetype, PzxImage& out);
+std::string DecodePzx(const std::vector<uint8_t>& file, int filetype, PzxImage& out, PzxUse* use = nullptr);
 // Encodes pixels and a 768-byte palette (8-bit values) into a PZX file.
 std::vector<uint8_t> EncodePzx(const uint8_t* pixels, int w, int h, const uint8_t* palette8);

@@ -189,3 +189,19 @@ void Morph::DeleteLine(int k) {
 void Morph::DeletePoly(int k) {
   if (ValidSlot(k)) polys[k].reset();
 }
+
+bool Folds(const Morph& m, int k) {
+  if (!ValidSlot(k) || !m.polys[k]) return false;
+  const M_Poly& t = *m.polys[k];
+  int64_t area[2];
+  for (int plane = 0; plane < 2; plane++) {
+    const M_Point* c[3];
+    for (int i = 0; i < 3; i++) {
+      if (!ValidSlot(t.p[i]) || !m.points[t.p[i]][0]) return false;
+      c[i] = m.points[t.p[i]][plane].get();
+    }
+    area[plane] = (int64_t{c[1]->x} - c[0]->x) * (int64_t{c[2]->y} - c[0]->y) -
+                  (int64_t{c[2]->x} - c[0]->x) * (int64_t{c[1]->y} - c[0]->y);
+  }
+  return area[0] == 0 || area[1] == 0 || (area[0] > 0) != (area[1] > 0);
+}

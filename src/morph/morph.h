@@ -141,6 +141,11 @@ class Morph {
                 const uint8_t* antipal, const uint8_t* antialia, int percenti, int mirror);
 };
 
+// True when triangle k of m turns the other way round in the second picture
+// than in the first, or is flat in either: the morph folds it over itself on
+// the way. Read from the points, so it holds between cache refreshes.
+bool Folds(const Morph& m, int k);
+
 // ---- The renderer ----------------------------------------------------------
 
 // The morph clip window (inclusive bounds) and the destination row width.
