@@ -294,7 +294,7 @@ std::string Morph::FromBytes(const std::vector<uint8_t>& bytes) {
   return {};
 }
 
-bool Morph::Save(const std::filesystem::path& tiedosto) const {
+std::vector<uint8_t> Morph::ToBytes() const {
   int counts[3] = {0, 0, 0};
   for (int i = 0; i < kMorphSlots; i++) {
     counts[0] += points[i][0] != nullptr;
@@ -337,7 +337,11 @@ bool Morph::Save(const std::filesystem::path& tiedosto) const {
     }
     for (int c = 0; c < 3; c++) PutI32(out, poly.p[c]);
   }
+  return out;
+}
 
+bool Morph::Save(const std::filesystem::path& tiedosto) const {
+  const std::vector<uint8_t> out = ToBytes();
   std::filesystem::path tmp = tiedosto;
   tmp += ".tmp";
   std::FILE* f = std::fopen(tmp.string().c_str(), "wb");

@@ -95,6 +95,8 @@ class Morph {
   // directory) through a temporary file beside it that is renamed over the
   // old one. Returns false, leaving any old file as it was, when it cannot.
   bool Save(const std::filesystem::path& tiedosto) const;
+  // The bytes Save writes.
+  std::vector<uint8_t> ToBytes() const;
 
   // ---- Editing ------------------------------------------------------------
   // A plane argument picks the positions worked on: 0 the first picture,
