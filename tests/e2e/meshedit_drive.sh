@@ -14,7 +14,7 @@ xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true; [ -n "$editor" ] && kill $editor 2>/dev/null || true' EXIT
 i=0
 while [ ! -s display.txt ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
-[ -s display.txt ] || { echo "Xvfb did not start" >&2; exit 3; }
+[ -s display.txt ] || { echo "Xvfb did not start" >&2; cat xvfb.log >&2; exit 5; }
 DISPLAY=:$(head -n 1 display.txt)
 export DISPLAY
 "$bin" "$pic1" "$pic2" "$mesh" --zoom 2 >editor.log 2>&1 &

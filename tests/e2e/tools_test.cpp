@@ -84,6 +84,7 @@ TEST(MeshEditor, ScriptedMouseAndKeysUnderXvfb) {
   const auto r = e2e::Run("sh", {std::string(SEITSEMAN_SOURCE_DIR) + "/tests/e2e/meshedit_drive.sh",
                             SEITSEMAN_MESHEDIT_BIN, (dir / "one.pzx").string(), (dir / "two.pzx").string(),
                             mesh.string(), dir.string()});
+  if (r.status == 5) GTEST_SKIP() << "Xvfb would not start here: " << r.err;
   ASSERT_EQ(r.status, 0) << r.err << e2e::Slurp(dir / "editor.log");
   const std::string file = e2e::Slurp(mesh);
   ASSERT_GE(file.size(), 20u);

@@ -2,9 +2,11 @@
 #include "editor.h"
 
 #include <cairo.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <system_error>
 
 #include "common.h"
@@ -15,6 +17,15 @@ namespace meshedit {
 namespace {
 
 constexpr int kUndoDepth = 1000;
+
+// Cairo and fontconfig keep font caches for the life of the process; the
+// status line's text fills them. Freed at exit so that leak checkers see a
+// clean end.
+void ReleaseFontCaches() {
+  cairo_debug_reset_static_data();
+  // fontconfig is loaded with Cairo; it is looked up rather than linked.
+  if (auto fini = reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "FcFini"))) fini();
+}
 
 uint32_t Argb(const std::array<uint8_t, 768>& pal, uint8_t i) {
   auto w = [](uint8_t v) { return uint32_t(uint8_t(std::min<int>(v, 63) << 2 | std::min<int>(v, 63) >> 4)); };
@@ -320,6 +331,8 @@ std::string Editor::Status() const {
 }
 
 void Editor::Draw(uint32_t* argb, int stride_bytes) {
+  static const bool registered = [] { return std::atexit(ReleaseFontCaches) == 0; }();
+  (void)registered;
   const Layout& l = layout_;
   cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(argb),
                                                                  CAIRO_FORMAT_ARGB32, l.width(), l.height(),
