@@ -90,8 +90,10 @@ void Bitmap::FreeScales() {
     delete[] bufs[i];
     BytesReserved -= i * i;
   }
-  delete[] bufs[0];
-  BytesReserved -= 1;
+  if (numbufs > 0) {
+    delete[] bufs[0];
+    BytesReserved -= 1;
+  }
   delete[] bufs;
   bufs = nullptr;
   numbufs = 0;
@@ -102,15 +104,19 @@ void Bitmap::PreScales() {
   FreeScales();  // made again from the current pixels
   bufs = new (std::nothrow) uint8_t*[w]();
   if (!bufs) OutOfImageMemory();
-  numbufs = w;
+  // numbufs grows with the copies made, so that the counters stay exact
+  // even when an allocation fails part of the way.
+  numbufs = 0;
   bufs[0] = new (std::nothrow) uint8_t[1]();
   if (!bufs[0]) OutOfImageMemory();
   BytesReserved += 1;
+  numbufs = 1;
   for (int i = 1; i < w; ++i) {
     uint8_t* copy = new (std::nothrow) uint8_t[size_t(i) * i];
     if (!copy) OutOfImageMemory();
     bufs[i] = copy;
     BytesReserved += i * i;
+    numbufs = i + 1;
     int ra = 0;
     for (int sy = 0; sy < h; ++sy) {
       ra += i;
