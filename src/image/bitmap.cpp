@@ -62,15 +62,7 @@ Bitmap::Bitmap(int x1, int y1, int x2, int y2, const Bitmap* lahde) {
 Bitmap::Bitmap() = default;
 
 Bitmap::~Bitmap() {
-  if (bufs) {
-    for (int i = 1; i < numbufs; ++i) {
-      delete[] bufs[i];
-      BytesReserved -= i * i;
-    }
-    delete[] bufs[0];
-    BytesReserved -= 1;
-    delete[] bufs;
-  }
+  FreeScales();
   if (buf) {
     delete[] buf;
     BytesReserved -= w * h;

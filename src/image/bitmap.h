@@ -55,8 +55,29 @@ class Bitmap {
   void LisaaRuudulle(int x1, int y1, int x2, int y2, int x, int y, uint8_t* buffer, const uint16_t* pal,
                      const uint8_t* lookup);
 
+  // Refills this bitmap with the inclusive rectangle of a 320 x 200 buffer or
+  // of another bitmap; the pixel array is kept when the pixel count stays.
+  // Pixels outside the source read as 0.
+  void OtaNaytolta(int x1, int y1, int x2, int y2, const uint8_t* buffer);
+  void OtaNaytolta(int x1, int y1, int x2, int y2, const Bitmap* lahde);
+  // The same with every row reversed; always a new pixel array.
+  void Mirror(int x1, int y1, int x2, int y2, const uint8_t* buffer);
+  void Mirror(int x1, int y1, int x2, int y2, const Bitmap* lahde);
+  // Draws at percent of the natural size, index 0 transparent, clipped to
+  // the 320 x 200 destination.
+  void Scale(int x1, int y1, int percent, uint8_t* buffer);
+  // Square bitmaps only: bufs[i] becomes the picture sampled down to i x i.
+  void PreScales();
+  // Draws the pre-scaled copy of side `size`, clipped to the screen.
+  void PreSize(int x, int y, uint8_t* buffer, int size, int tr);
+  // 1 when this bitmap at (x1, y1) and vert at (x2, y2) have non-zero pixels
+  // at a common position.
+  int Osuuko(int x1, int y1, int x2, int y2, const Bitmap* vert) const;
+
  private:
   void Allocate(int width, int height);
+  void Grab(int x1, int y1, int x2, int y2, const uint8_t* src, int sw, int sh, bool mirror);
+  void FreeScales();
 };
 
 // ---- The PZX codec --------------------------------------------------------
@@ -70,9 +91,16 @@ struct PzxImage {
 // Largest picture a PZX file may ask for.
 inline constexpr int64_t kMaxPzxPixels = int64_t{64} << 20;
 
+// How far the pixel codes of a file went: the bytes they took from the
+// start of the file (header included) and the pixels they produced.
+struct PzxUse {
+  size_t bytes = 0;
+  size_t pixels = 0;
+};
+
 // Decodes PZX bytes (filetype != 0) or PCX-header bytes (filetype 0). Missing
 // bytes read as 255; surplus run pixels are dropped. Returns an empty string
 // or the problem (shorter than its header, too large).
-std::string DecodePzx(const std::vector<uint8_t>& file, int filetype, PzxImage& out);
+std::string DecodePzx(const std::vector<uint8_t>& file, int filetype, PzxImage& out, PzxUse* use = nullptr);
 // Encodes pixels and a 768-byte palette (8-bit values) into a PZX file.
 std::vector<uint8_t> EncodePzx(const uint8_t* pixels, int w, int h, const uint8_t* palette8);

@@ -1,5 +1,6 @@
 // The PZX codec: a 4-byte size header (or a 128-byte PCX header), PCX-style
 // run-length coded pixels, and a 768-byte palette at the end of the file.
+#include <algorithm>
 #include <cstring>
 
 #include "image/bitmap.h"
@@ -8,7 +9,7 @@ namespace {
 constexpr int kPcxHeader = 128;
 }
 
-std::string DecodePzx(const std::vector<uint8_t>& file, int filetype, PzxImage& out) {
+std::string DecodePzx(const std::vector<uint8_t>& file, int filetype, PzxImage& out, PzxUse* use) {
   const size_t size_at = filetype == 0 ? 8 : 0;
   const size_t data_at = filetype == 0 ? kPcxHeader : 4;
   if (file.size() < data_at) {
@@ -40,6 +41,7 @@ std::string DecodePzx(const std::vector<uint8_t>& file, int filetype, PzxImage& 
       produced += run;
     }
   }
+  if (use) *use = {std::min(pos, file.size()), produced};
   return {};
 }
 

@@ -172,18 +172,35 @@ void Morph::Tyhja(int max, int may) {
   NewPoly(7, 3, 0);
 }
 
-std::string Morph::Load(std::string_view tiedosto) {
-  DataFile f = OpenDataFile(tiedosto);
-  if (!f) return "missing";
+namespace {
+
+// Reads at most a little over 1 MiB: a full mesh is under 11 kB, and
+// anything far larger is not a mesh file.
+std::vector<uint8_t> ReadMeshBytes(std::FILE* f) {
   std::vector<uint8_t> bytes;
   uint8_t chunk[4096];
   size_t got;
-  // A full mesh is under 11 kB; anything far larger is not a mesh file.
-  while ((got = std::fread(chunk, 1, sizeof chunk, f.get())) > 0 && bytes.size() < (1u << 20)) {
+  while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0 && bytes.size() < (1u << 20)) {
     bytes.insert(bytes.end(), chunk, chunk + got);
   }
-  f.reset();
+  return bytes;
+}
 
+}  // namespace
+
+std::string Morph::Load(std::string_view tiedosto) {
+  DataFile f = OpenDataFile(tiedosto);
+  if (!f) return "missing";
+  return FromBytes(ReadMeshBytes(f.get()));
+}
+
+std::string Morph::LoadPath(const std::filesystem::path& file) {
+  DataFile f(std::fopen(file.string().c_str(), "rb"));
+  if (!f) return "missing";
+  return FromBytes(ReadMeshBytes(f.get()));
+}
+
+std::string Morph::FromBytes(const std::vector<uint8_t>& bytes) {
   Clear();
   if (bytes.size() < kHeaderBytes) {
     return "file of " + std::to_string(bytes.size()) + " bytes is shorter than its header";
@@ -277,7 +294,7 @@ std::string Morph::Load(std::string_view tiedosto) {
   return {};
 }
 
-bool Morph::Save(const std::filesystem::path& tiedosto) const {
+std::vector<uint8_t> Morph::ToBytes() const {
   int counts[3] = {0, 0, 0};
   for (int i = 0; i < kMorphSlots; i++) {
     counts[0] += points[i][0] != nullptr;
@@ -320,7 +337,11 @@ bool Morph::Save(const std::filesystem::path& tiedosto) const {
     }
     for (int c = 0; c < 3; c++) PutI32(out, poly.p[c]);
   }
+  return out;
+}
 
+bool Morph::Save(const std::filesystem::path& tiedosto) const {
+  const std::vector<uint8_t> out = ToBytes();
   std::filesystem::path tmp = tiedosto;
   tmp += ".tmp";
   std::FILE* f = std::fopen(tmp.string().c_str(), "wb");

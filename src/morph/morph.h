@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "image/bitmap.h"
 
@@ -90,11 +91,53 @@ class Morph {
   // the problem when the file is missing ("missing") or damaged; on failure
   // the mesh is left empty (no records) and the size unchanged.
   std::string Load(std::string_view tiedosto);
+  // The same for a path of the file system (not looked up in the data
+  // directory), and for the bytes of a file.
+  std::string LoadPath(const std::filesystem::path& file);
+  std::string FromBytes(const std::vector<uint8_t>& bytes);
 
   // Writes the mesh to `tiedosto` (a path, not looked up in the data
   // directory) through a temporary file beside it that is renamed over the
   // old one. Returns false, leaving any old file as it was, when it cannot.
   bool Save(const std::filesystem::path& tiedosto) const;
+  // The bytes Save writes.
+  std::vector<uint8_t> ToBytes() const;
+
+  // ---- Editing ------------------------------------------------------------
+  // A plane argument picks the positions worked on: 0 the first picture,
+  // 1 the second. Slot arguments outside 0 .. 99 (such as -1) name nothing.
+
+  // 1 when (x1, y1) lies strictly on the positive side of the edge from
+  // (x2, y2) to (x3, y3), in wrapping 32-bit arithmetic; else 0.
+  static char visible(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3);
+  // The lowest triangle that holds (x, y) strictly inside, in plane 0 or 1
+  // (refreshing each triangle's cache first), or -1.
+  int FindPoly(int x, int y, int plane);
+  // The lowest point within distance raja of (x, y), or -1.
+  int PointAt(int x, int y, int plane, int raja) const;
+  // The lowest line whose ends A, B satisfy |PA| + |PB| <= |AB| + raja, or -1.
+  int LineAt(int x, int y, int plane, float raja) const;
+
+  // A new point at (x, y) in both planes inside the triangle found there,
+  // which is split into three. -1, and no change, when no triangle holds the
+  // position or the slots for the point, three lines and three triangles
+  // are not free.
+  int AddPoint(int x, int y, int plane);
+  // A new point at (x, y) in both planes that splits `line` and the (at most
+  // two) triangles beside it. -1, and no change, when the slots it needs are
+  // not free.
+  int Cutline(int line, int x, int y);
+  // A new triangle from two lines with a common end and the highest line
+  // that closes them; its slot, or -1.
+  int DualLinePoly(int l1, int l2);
+  // Sets point k's position in `plane` as given (no clamping).
+  void MovePoint(int k, int x, int y, int plane);
+  // Removes point k with every line that ends at it and every triangle that
+  // used such a line.
+  void DeletePoint(int k);
+  // Removes line k and every triangle that used it.
+  void DeleteLine(int k);
+  void DeletePoly(int k);
 
   // Draws the mesh into `puskuri` (rows MLEVX bytes apart, 64000 bytes) as a
   // morph from bmp2 (percent 0) to bmp1 (percent 1000), with the mesh origin
@@ -104,6 +147,11 @@ class Morph {
   void Ruudulle(int x, int y, const Bitmap* bmp1, const Bitmap* bmp2, int percent, uint8_t* puskuri,
                 const uint8_t* antipal, const uint8_t* antialia, int percenti, int mirror);
 };
+
+// True when triangle k of m turns the other way round in the second picture
+// than in the first, or is flat in either: the morph folds it over itself on
+// the way. Read from the points, so it holds between cache refreshes.
+bool Folds(const Morph& m, int k);
 
 // ---- The renderer ----------------------------------------------------------
 

@@ -1,0 +1,241 @@
+// The picture tool's subcommands: PNG and PCX in, PZX and PNG out, tables,
+// descriptions, and refusals that name the file and leave nothing behind.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "commands.h"
+#include "common.h"
+#include "image/bitmap.h"
+#include "morph/morph.h"
+#include "picture_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PzxTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(SEITSEMAN_TEST_TMP) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  fs::path P(const std::string& name) const { return dir_ / name; }
+  void Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    std::ofstream(P(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  }
+  std::vector<uint8_t> Read(const std::string& name) const {
+    std::ifstream in(P(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  // Only the named files are in the folder: nothing partial was left.
+  void ExpectOnly(std::set<std::string> names) const {
+    std::set<std::string> found;
+    for (const auto& e : fs::directory_iterator(dir_)) found.insert(e.path().filename().string());
+    EXPECT_EQ(found, names);
+  }
+  // An RGBA PNG.
+  void WritePng(const std::string& name, int w, int h, const std::vector<uint8_t>& rgba) const {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = w;
+    image.height = h;
+    image.format = PNG_FORMAT_RGBA;
+    ASSERT_TRUE(png_image_write_to_file(&image, P(name).c_str(), 0, rgba.data(), 0, nullptr));
+  }
+  fs::path dir_;
+};
+
+// A palette of 6-bit greys and pure colours, stored as a PZX tail.
+std::array<uint8_t, 768> TestPalette8() {
+  std::array<uint8_t, 768> p{};
+  for (int i = 0; i < 256; ++i) {
+    const int v = (i % 64) * 4;
+    p[3 * i] = uint8_t(i < 64 || i >= 192 ? v : i < 128 ? v : 0);
+    p[3 * i + 1] = uint8_t(i < 64 || i >= 192 ? v : i < 128 ? 0 : v);
+    p[3 * i + 2] = uint8_t(i < 64 ? v : 0);
+  }
+  return p;
+}
+
+// A 256-colour PCX: window xmin..xmin+w-1 by h, scan lines of `line` bytes.
+std::vector<uint8_t> Pcx(int xmin, int w, int h, int line, const std::vector<uint8_t>& codes, bool palette = true) {
+  std::vector<uint8_t> f(128, 0);
+  f[0] = 10, f[1] = 5, f[2] = 1, f[3] = 8, f[65] = 1;
+  const int xmax = xmin + w - 1;
+  f[4] = uint8_t(xmin), f[8] = uint8_t(xmax), f[9] = uint8_t(xmax >> 8), f[10] = uint8_t(h - 1);
+  f[66] = uint8_t(line);
+  for (uint8_t c : codes) f.push_back(c);
+  f.push_back(palette ? 12 : 0);
+  for (int i = 0; i < 256; ++i) {
+    f.push_back(uint8_t(i));
+    f.push_back(uint8_t(255 - i));
+    f.push_back(uint8_t(i / 2));
+  }
+  return f;
+}
+
+TEST_F(PzxTool, ReadsPcxOfCommonProgramsAndRefusesOthers) {
+  // 3 x 2 window starting at column 4, lines padded to 4 bytes; a run of 2.
+  Write("ok.pcx", Pcx(4, 3, 2, 4, {7, 0xC2, 9, 0, 0xC1, 200, 1, 2, 0}));
+  material::Picture pic;
+  ASSERT_EQ(pzx::ReadPicture(P("ok.pcx"), pic), "");
+  ASSERT_EQ(pic.w, 3);
+  ASSERT_EQ(pic.h, 2);
+  const int want[6] = {7, 9, 9, 200, 1, 2};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(pic.px[i], (material::Rgb{uint8_t(want[i]), uint8_t(255 - want[i]), uint8_t(want[i] / 2)})) << i;
+
+  auto with_header = [](std::vector<uint8_t> f, size_t at, uint8_t v) {
+    f[at] = v;
+    return f;
+  };
+  const std::vector<uint8_t> good = Pcx(0, 2, 2, 2, {1, 2, 3, 4});
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"deep.pcx", with_header(good, 3, 24), "only 256-colour PCX"},
+      {"planes.pcx", with_header(good, 65, 3), "only 256-colour PCX"},
+      {"raw.pcx", with_header(good, 2, 0), "not run-length coded"},
+      {"nopal.pcx", Pcx(0, 2, 2, 2, {1, 2, 3, 4}, false), "without a 256-colour palette"},
+      {"short.pcx", Pcx(0, 2, 2, 2, {1, 2, 3}), "ends early"},
+      {"narrow.pcx", Pcx(0, 4, 2, 2, {1, 2, 3, 4}), "scan lines are shorter"},
+      {"tiny.pcx", {10, 5, 1, 8}, "too short"},
+      {"text.png", {'h', 'e', 'l', 'l', 'o'}, "neither a PNG nor a PCX"},
+      {"cut.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0}, "not a usable PNG"},
+  };
+  std::set<std::string> files;
+  for (const auto& c : cases) {
+    Write(c.name, c.bytes);
+    files.insert(c.name);
+    pzx::ImportRequest r;
+    r.inputs = {P(c.name)};
+    r.output = P("out.pzx");
+    const std::string problem = pzx::Import(r);
+    EXPECT_NE(problem.find(P(c.name).string() + ": "), std::string::npos) << problem;
+    EXPECT_NE(problem.find(c.says), std::string::npos) << problem;
+    EXPECT_EQ(problem.find('\n'), std::string::npos);
+  }
+  pzx::ImportRequest r;
+  r.inputs = {P("missing.png")};
+  r.output = P("out.pzx");
+  EXPECT_NE(pzx::Import(r).find("no such file"), std::string::npos);
+  files.insert("ok.pcx");
+  ExpectOnly(files);
+}
+
+TEST_F(PzxTool, ExportAndImportOnAPaletteRoundTrip) {
+  const auto pal8 = TestPalette8();
+  std::vector<uint8_t> pixels(37 * 11);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t((i * 7) % 256);
+  Write("pic.pzx", EncodePzx(pixels.data(), 37, 11, pal8.data()));
+  ASSERT_EQ(pzx::Export(P("pic.pzx"), P("pic.png")), "");
+  pzx::ImportRequest r;
+  r.inputs = {P("pic.png")};
+  r.output = P("back.pzx");
+  r.palette_from = P("pic.pzx");
+  ASSERT_EQ(pzx::Import(r), "");
+  pzx::PzxFile back;
+  ASSERT_EQ(pzx::ReadPzxFile(P("back.pzx"), back), "");
+  EXPECT_EQ(back.palette8, pal8);  // the palette is kept byte for byte
+  EXPECT_EQ(back.w, 37);
+  // The test palette repeats some colours (greys in two ranges): compare colours.
+  const auto six = pzx::SixBit(pal8);
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    ASSERT_EQ(material::PaletteRgb(six, back.pixels[i]), material::PaletteRgb(six, pixels[i])) << i;
+  }
+  // Restricted to entries 64..127 (reds), every pixel lands there.
+  r.first = 64, r.last = 127;
+  ASSERT_EQ(pzx::Import(r), "");
+  ASSERT_EQ(pzx::ReadPzxFile(P("back.pzx"), back), "");
+  for (uint8_t v : back.pixels) ASSERT_TRUE(v >= 64 && v <= 127);
+  r.first = 200, r.last = 100;
+  EXPECT_NE(pzx::Import(r), "");
+  ExpectOnly({"pic.pzx", "pic.png", "back.pzx"});
+}
+
+TEST_F(PzxTool, ImportsSideBySideOnANewPalette) {
+  // Two 4 x 3 pictures: a red-to-blue ramp with one transparent pixel, and green.
+  std::vector<uint8_t> a(4 * 3 * 4), b(4 * 3 * 4);
+  for (int i = 0; i < 12; ++i) {
+    a[4 * i] = uint8_t(255 - 20 * i), a[4 * i + 2] = uint8_t(20 * i), a[4 * i + 3] = i == 5 ? 0 : 255;
+    b[4 * i + 1] = 200, b[4 * i + 3] = 255;
+  }
+  WritePng("a.png", 4, 3, a);
+  WritePng("b.png", 4, 3, b);
+  WritePng("tall.png", 4, 4, std::vector<uint8_t>(64, 255));
+  pzx::ImportRequest r;
+  r.inputs = {P("a.png"), P("b.png")};
+  r.output = P("ab.pzx");
+  ASSERT_EQ(pzx::Import(r), "");
+  pzx::PzxFile ab;
+  ASSERT_EQ(pzx::ReadPzxFile(P("ab.pzx"), ab), "");
+  ASSERT_EQ(ab.w, 8);
+  ASSERT_EQ(ab.h, 3);
+  const auto pal = pzx::SixBit(ab.palette8);
+  EXPECT_EQ(material::PaletteRgb(pal, 0), (material::Rgb{0, 0, 0}));
+  EXPECT_EQ(ab.pixels[1 * 8 + 1], 0);  // the transparent pixel
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      if (x == 1 && y == 1) continue;
+      const auto c = material::PaletteRgb(pal, ab.pixels[y * 8 + x]);
+      const uint8_t* s = x < 4 ? &a[4 * (y * 4 + x)] : &b[4 * (y * 4 + x - 4)];
+      EXPECT_LE(std::abs(c.r - s[0]) + std::abs(c.g - s[1]) + std::abs(c.b - s[2]), 24) << x << "," << y << ": " << int(c.r) << " " << int(c.g) << " " << int(c.b) << " for " << int(s[0]) << " " << int(s[1]) << " " << int(s[2]);
+    }
+  }
+  r.inputs = {P("a.png"), P("tall.png")};
+  r.output = P("bad.pzx");
+  const std::string problem = pzx::Import(r);
+  EXPECT_NE(problem.find("tall.png: is 4 pixels high"), std::string::npos) << problem;
+  ExpectOnly({"a.png", "b.png", "tall.png", "ab.pzx"});
+}
+
+TEST_F(PzxTool, TablesAndDescriptions) {
+  const auto pal8 = TestPalette8();
+  std::vector<uint8_t> pixels(20 * 10, 3);
+  auto pic = EncodePzx(pixels.data(), 20, 10, pal8.data());
+  Write("pic.pzx", pic);
+  ASSERT_EQ(pzx::Table(P("pic.pzx"), P("t.dat")), "");
+  EXPECT_EQ(Read("t.dat"), material::ColourTable(pzx::SixBit(pal8)));
+
+  // A file cut short: the codes of the last pixels are in the palette's place.
+  std::vector<uint8_t> cut(pic.begin(), pic.begin() + 6);
+  for (uint8_t v : pal8) cut.push_back(v);
+  Write("cut.pzx", cut);
+  Write("tiny.pzx", {1, 0, 1, 0, 5});
+  Morph folded(100, 100);
+  folded.MovePoint(4, 50, -40, 1);  // the centre crosses the top edge in the second picture
+  ASSERT_TRUE(folded.Save(P("fold.DAT")));
+  Write("bad.DAT", {100, 0, 0, 0, 100, 0, 0, 0, 101, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  struct Case {
+    const char* name;
+    bool ok;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"pic.pzx", true, "picture 20 x 10, palette of "},
+      {"pic.pzx", true, "1 entries used, decodes whole"},
+      {"cut.pzx", true, "codes run into the palette"},
+      {"tiny.pzx", false, "too short for a PZX picture"},
+      {"t.dat", true, "colour-mixing table"},
+      {"fold.DAT", true, "morph mesh 100 x 100, 5 points, 8 lines, 4 triangles, 1 point positions outside"},
+      {"fold.DAT", true, "1 triangles fold between the two pictures"},
+      {"bad.DAT", false, "a damaged morph mesh: count of points is 101"},
+      {"none.DAT", false, "no such file"},
+  };
+  for (const auto& c : cases) {
+    std::string d;
+    const std::string problem = pzx::Info(P(c.name), d);
+    EXPECT_EQ(problem.empty(), c.ok) << c.name << ": " << problem;
+    EXPECT_NE((c.ok ? d : problem).find(c.says), std::string::npos) << c.name << ": " << (c.ok ? d : problem);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+// The picture tool's subcommands: import, export, info and table.
+#include "commands.h"
+
+#include <algorithm>
+#include <set>
+#include <system_error>
+
+#include "common.h"
+#include "driver/driver.h"
+#include "image/bitmap.h"
+#include "morph/morph.h"
+#include "picture_files.h"
+
+namespace pzx {
+
+namespace {
+
+std::string Named(const fs::path& file, const std::string& problem) {
+  return problem.empty() ? problem : file.string() + ": " + problem;
+}
+
+}  // namespace
+
+std::string Import(const ImportRequest& r) {
+  if (r.inputs.empty()) return "no picture to import";
+  if (r.first < 0 || r.last > 255 || r.first > r.last) {
+    return "entries " + std::to_string(r.first) + " to " + std::to_string(r.last) + " are not a range within 0 to 255";
+  }
+  std::vector<material::Picture> pictures(r.inputs.size());
+  int width = 0;
+  for (size_t i = 0; i < r.inputs.size(); ++i) {
+    if (auto p = ReadPicture(r.inputs[i], pictures[i]); !p.empty()) return Named(r.inputs[i], p);
+    if (pictures[i].h != pictures[0].h) {
+      return Named(r.inputs[i], "is " + std::to_string(pictures[i].h) + " pixels high, the first picture " +
+                                    std::to_string(pictures[0].h) + "; pictures side by side need one height");
+    }
+    width += pictures[i].w;
+    if (width > kMaxSide || int64_t{width} * pictures[0].h > kMaxPzxPixels) {
+      return Named(r.inputs[i], "makes the picture wider than a PZX file can hold");
+    }
+  }
+  material::Picture joined(width, pictures[0].h);
+  int at = 0;
+  for (const auto& p : pictures) {
+    for (int y = 0; y < p.h; ++y) {
+      for (int x = 0; x < p.w; ++x) {
+        joined.at(at + x, y) = p.at(x, y);
+        joined.alpha[size_t(y) * width + at + x] = p.alpha[size_t(y) * p.w + x];
+      }
+    }
+    at += p.w;
+  }
+
+  std::array<uint8_t, 768> palette8;
+  material::Palette palette;
+  if (!r.palette_from.empty()) {
+    PzxFile from;
+    if (auto p = ReadPzxFile(r.palette_from, from); !p.empty()) return Named(r.palette_from, p);
+    palette8 = from.palette8;
+    palette = SixBit(palette8);
+  } else {
+    std::vector<material::Picture> extra(r.with.size());
+    material::QuantiseRequest q;
+    q.pictures.push_back(&joined);
+    for (size_t i = 0; i < r.with.size(); ++i) {
+      if (auto p = ReadPicture(r.with[i], extra[i]); !p.empty()) return Named(r.with[i], p);
+      q.pictures.push_back(&extra[i]);
+    }
+    if (r.first == 0) q.fixed = {{0, {0, 0, 0}}};
+    q.first = r.first;
+    q.last = r.last;
+    palette = material::Quantise(q);
+    palette8 = EightBit(palette);
+  }
+  // Transparent pixels become entry 0, which the show's blits skip.
+  const auto pixels = material::MapPicture(joined, palette, r.first, r.last, r.dither, 0);
+  return Named(r.output, WriteAtomically(r.output, EncodePzx(pixels.data(), width, joined.h, palette8.data())));
+}
+
+std::string Export(const fs::path& input, const fs::path& output) {
+  PzxFile in;
+  if (auto p = ReadPzxFile(input, in); !p.empty()) return Named(input, p);
+  return Named(output, WritePalettedPng(output, in.pixels, in.w, in.h, SixBit(in.palette8)));
+}
+
+namespace {
+
+std::string DescribePicture(const fs::path& file, std::string& d) {
+  PzxFile in;
+  if (auto p = ReadPzxFile(file, in); !p.empty()) return Named(file, p);
+  const material::Palette pal = SixBit(in.palette8);
+  std::set<int> colours;
+  for (int i = 0; i < 256; ++i) colours.insert(pal[3 * i] << 12 | pal[3 * i + 1] << 6 | pal[3 * i + 2]);
+  std::vector<bool> used(256);
+  for (uint8_t v : in.pixels) used[v] = true;
+  d = "picture " + std::to_string(in.w) + " x " + std::to_string(in.h) + ", palette of " +
+      std::to_string(colours.size()) + " distinct colours, " + std::to_string(std::count(used.begin(), used.end(), true)) +
+      " entries used, ";
+  if (in.whole) {
+    d += "decodes whole";
+  } else if (in.missing > 0) {
+    d += "the pixel codes end " + std::to_string(in.missing) + " pixels short (they show as entry 255)";
+  } else {
+    d += "the pixel codes run into the palette at the end of the file";
+  }
+  return {};
+}
+
+std::string DescribeMesh(const fs::path& file, const std::vector<uint8_t>& bytes, std::string& d) {
+  auto count = [](const Morph& m, int what) {
+    int n = 0;
+    for (int i = 0; i < kMorphSlots; ++i) {
+      n += what == 0 ? m.points[i][0] != nullptr : what == 1 ? m.lines[i] != nullptr : m.polys[i] != nullptr;
+    }
+    return n;
+  };
+  Morph m(1, 1);
+  if (auto p = m.FromBytes(bytes); !p.empty()) return Named(file, "a damaged morph mesh: " + p);
+  const int stored = bytes.size() >= 20 ? int(bytes[16] | bytes[17] << 8) : 0;
+  const int points = count(m, 0), lines = count(m, 1), polys = count(m, 2);
+  int outside = 0, folds = 0;
+  for (int i = 0; i < kMorphSlots; ++i) {
+    if (!m.points[i][0]) continue;
+    for (int plane = 0; plane < 2; ++plane) {
+      const M_Point& p = *m.points[i][plane];
+      outside += p.x < 0 || p.y < 0 || p.x >= m.maxx || p.y >= m.maxy;
+    }
+  }
+  for (int k = 0; k < kMorphSlots; ++k) folds += m.polys[k] && Folds(m, k);
+  d = "morph mesh " + std::to_string(m.maxx) + " x " + std::to_string(m.maxy) + ", " + std::to_string(points) +
+      " points, " + std::to_string(lines) + " lines, " + std::to_string(polys) + " triangles";
+  if (stored != polys) d += ", " + std::to_string(stored - polys) + " improper triangles dropped on loading";
+  if (outside) d += ", " + std::to_string(outside) + " point positions outside the pictures";
+  if (folds) d += ", " + std::to_string(folds) + " triangles fold between the two pictures";
+  return {};
+}
+
+}  // namespace
+
+std::string Info(const fs::path& file, std::string& d) {
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return Named(file, fs::exists(file, ec) ? "not a regular file" : "no such file");
+  const auto size = fs::file_size(file, ec);
+  std::string ext = file.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  if (ext == ".pzx") return DescribePicture(file, d);
+  if (ext == ".png" || ext == ".pcx") {
+    return Named(file, "a picture of another program, not one of the show's files; import it first");
+  }
+  if (size == size_t(kColourTableBytes)) {
+    d = "colour-mixing table of 32768 bytes";
+    return {};
+  }
+  if (size > 64 * 1024) return Named(file, "neither a PZX picture, a colour table nor a morph mesh");
+  std::vector<uint8_t> bytes(size);
+  if (std::FILE* f = std::fopen(file.c_str(), "rb")) {
+    const size_t got = std::fread(bytes.data(), 1, size, f);
+    std::fclose(f);
+    if (got != size) return Named(file, "cannot be read");
+  } else {
+    return Named(file, "cannot be read");
+  }
+  return DescribeMesh(file, bytes, d);
+}
+
+std::string Table(const fs::path& palette_file, const fs::path& output, int first, int last) {
+  if (first < 0 || last > 255 || first > last) return "entries are not a range within 0 to 255";
+  PzxFile in;
+  if (auto p = ReadPzxFile(palette_file, in); !p.empty()) return Named(palette_file, p);
+  return Named(output, WriteAtomically(output, material::ColourTable(SixBit(in.palette8), first, last)));
+}
+
+}  // namespace pzx
