@@ -147,9 +147,10 @@
 
   // ---- Music and clock ---------------------------------------------------
 
-  let audio = null;        // the AudioContext, made at the starting gesture
-  let player = null;       // the module player
-  let playerReady = null;  // resolves to the player, or null when there is none
+  // The player is made while the page loads, so that it is ready when the
+  // viewer starts; its audio context runs from the starting gesture on.
+  let audio = null;        // the AudioContext
+  let player = null;       // the module player, once the show starts
   const playerModule = mute ? null : import('./player/chiptune3.js').catch((e) => {
     console.warn('The module player did not load; the show runs silent.', e);
     return null;
@@ -159,7 +160,6 @@
     if (mute || !playerModule) return Promise.resolve(null);
     try {
       audio = new AudioContext({ latencyHint: 'playback' });
-      audio.resume().catch(() => {});
     } catch (e) {
       console.warn('No audio; the show runs silent.', e);
       return Promise.resolve(null);
@@ -286,7 +286,8 @@
       const parts = {};
       for (const [part, list] of Object.entries(stats.parts)) parts[part] = summary(list);
       return { navigationToFirstFrameMs: stats.navigationToFirstFrameMs,
-               startToFirstFrameMs: stats.startToFirstFrameMs, parts };
+               startToFirstFrameMs: stats.startToFirstFrameMs, parts,
+               clock: clock.audioZero !== null ? 'audio' : 'page' };
     },
   };
   window.ShowPage = ShowPage;
@@ -322,7 +323,7 @@
     started = true;
     stats.startedAt = performance.now();
     statusLine.textContent = 'starting…';
-    playerReady = makePlayer();
+    if (audio) audio.resume().catch(() => {});
     playerReady.then((p) => {
       player = p;
       run();
@@ -346,6 +347,12 @@
     },
     setStatus: status,
     onRuntimeInitialized: ready,
+    // A run that ends without the show's own ending (a wrong address) shows
+    // what it said.
+    onExit: () => {
+      stage.classList.add('text');
+      setState('ended');
+    },
     onAbort: (what) => {
       consoleText.textContent += 'The show stopped: ' + what + '\n';
       stage.classList.add('text');
@@ -353,6 +360,7 @@
     },
   };
 
+  const playerReady = makePlayer();
   window.addEventListener('keydown', onKeyDown);
   stage.addEventListener('click', () => {
     if (!started) start();

@@ -50,8 +50,11 @@ void WebPlatform::TextMode() {
 }
 
 void WebPlatform::Present(const uint8_t* screen) {
+  // The time this frame took to draw: since the wait loop handed back
+  // control, or since the last present when the show runs late.
   const double now = emscripten_get_now();
   page_frame(now - wake_ms_);
+  wake_ms_ = now;
   std::memcpy(screen_, screen, kScreenBytes);
   // A deterministic run shows only its stop tick.
   if (!options_.headless) Show();
