@@ -39,8 +39,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--tick" && has_value && ParseNumber(argv[i + 1], 1, 1 << 30, options.stop_tick)) {
       ++i;
     } else {
-      std::fprintf(stderr, "seitseman: '%s' is not understood (--headless, --part 1..7, --tick T, --mute)\n",
-                   argv[i]);
+      const bool takes_value = arg == "--part" || arg == "--tick";
+      std::fprintf(stderr, "seitseman: '%s%s%s' is not understood (--headless, --part 1..7, --tick T, --mute)\n",
+                   argv[i], takes_value && has_value ? " " : "", takes_value && has_value ? argv[i + 1] : "");
       return 2;
     }
   }

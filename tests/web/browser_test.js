@@ -273,6 +273,13 @@ async function startKeysAndFarewell(tab, base) {
   console.log(`time: page load to start screen ${loadMs} ms; start to first frame ${firstFrame.toFixed(1)} ms`);
 }
 
+async function wrongAddress(tab, base) {
+  await tab.open(`${base}/index.html?headless&part=9`);
+  check(await tab.waitFor('document.body.dataset.state === "ended"', 30000), 'a wrong part in the address ends the run');
+  const text = await tab.eval(`document.getElementById('console').textContent`);
+  check(text.includes("'--part 9' is not understood"), `the page says why: ${JSON.stringify(text.trim())}`);
+}
+
 async function wholeShow(tab, base, parts) {
   await tab.size(320, 200);
   const t0 = Date.now();
@@ -312,6 +319,7 @@ async function main() {
     check(parts.length > 0, `the native show has parts ${parts.map((p) => p.part).join(', ')}`);
     await deterministicFrames(tab, base, parts);
     await startKeysAndFarewell(tab, base);
+    await wrongAddress(tab, base);
     await wholeShow(tab, base, parts);
     sizeReport();
   } finally {
