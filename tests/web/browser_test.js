@@ -261,6 +261,12 @@ async function startKeysAndFarewell(tab, base) {
     'the first part draws frames');
   const firstFrame = await tab.eval('ShowPage.report().startToFirstFrameMs');
   check(await tab.eval('ShowPage.report().clock') === 'audio', 'the music plays and the clock follows it');
+  await tab.key('F11', 'F11', 122);
+  check(await tab.waitFor('document.fullscreenElement', 5000), 'F11 turns full screen on');
+  await tab.key('F11', 'F11', 122);
+  check(await tab.waitFor('!document.fullscreenElement', 5000), 'F11 turns full screen off');
+  check(await tab.eval('document.body.dataset.part') === '1' && !(await tab.eval('ShowPage.keyWaiting()')),
+    'F11 is not a key of the show');
   await tab.key(' ', 'Space', 32, ' ');
   check(await tab.waitFor('document.body.dataset.part === "2"', 10000), 'a key ends the part');
   check(await tab.eval('document.body.dataset.state') === 'running', 'the show goes on after that key');
