@@ -25,3 +25,6 @@ case "$out" in
   *"Loputtomaan suohautaan..."*) echo "whole show: ok" ;;
   *) echo "whole show: no farewell" >&2; exit 1 ;;
 esac
+
+echo "== the show in a web page, in headless Chromium"
+./web.sh test

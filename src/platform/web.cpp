@@ -1,0 +1,163 @@
+// The web platform: the screen, keys, music and clock through the page's
+// JavaScript layer (the ShowPage object of web/page.js).
+#include "platform/web.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+// clang-format off
+EM_JS(void, page_graphics, (int on), { ShowPage.graphics(on != 0); });
+EM_JS(void, page_blit, (const void* rgba), { ShowPage.blit(HEAPU8.subarray(rgba, rgba + 256000)); });
+EM_JS(int, page_key_waiting, (), { return ShowPage.keyWaiting() ? 1 : 0; });
+EM_JS(int, page_read_key, (), { return ShowPage.readKey(); });
+EM_JS(void, page_text, (const char* text, int length), { ShowPage.text(UTF8ToString(text, length)); });
+EM_JS(void, page_music_start, (const void* data, int length), {
+  ShowPage.startMusic(HEAPU8.slice(data, data + length).buffer);
+});
+EM_JS(void, page_music_stop, (), { ShowPage.stopMusic(); });
+EM_JS(void, page_clock_start, (int rate), { ShowPage.startClock(rate); });
+EM_JS(int, page_clock_ticks, (), { return ShowPage.clockTicks(); });
+EM_JS(int, page_ms_to_next_tick, (), { return ShowPage.msToNextTick(); });
+EM_JS(void, page_part, (int part), { ShowPage.partStarted(part); });
+EM_JS(void, page_frame, (double ms), { ShowPage.frameDrawn(ms); });
+EM_JS(void, page_halted, (int tick), { ShowPage.halted(tick); });
+EM_JS(void, page_ended, (), { ShowPage.ended(); });
+// clang-format on
+
+namespace {
+// Ticks of the virtual clock between two yields to the browser, so the page
+// stays responsive while a deterministic run hurries to its stop tick.
+constexpr int kTicksPerYield = 60;
+}  // namespace
+
+WebPlatform::WebPlatform(WebOptions options) : options_(std::move(options)), rgba_(kScreenBytes) {}
+
+void WebPlatform::GraphicsMode() {
+  graphics_ = true;
+  std::memset(screen_, 0, sizeof screen_);  // a new mode starts with a clear screen
+  page_graphics(1);
+  Show();
+}
+
+void WebPlatform::TextMode() {
+  graphics_ = false;
+  page_graphics(0);
+}
+
+void WebPlatform::Present(const uint8_t* screen) {
+  // The time this frame took to draw: since the wait loop handed back
+  // control, or since the last present when the show runs late.
+  const double now = emscripten_get_now();
+  page_frame(now - wake_ms_);
+  wake_ms_ = now;
+  std::memcpy(screen_, screen, kScreenBytes);
+  // A deterministic run shows only its stop tick.
+  if (!options_.headless) Show();
+}
+
+void WebPlatform::SetPalette(const uint8_t* palette) {
+  std::memcpy(palette_, palette, kPaletteBytes);
+  for (int i = 0; i < 256; ++i) {
+    const uint32_t r = Widen6(palette[3 * i]);
+    const uint32_t g = Widen6(palette[3 * i + 1]);
+    const uint32_t b = Widen6(palette[3 * i + 2]);
+    colours_[i] = r | g << 8 | b << 16 | 0xff000000u;  // R, G, B, A in memory (little-endian)
+  }
+  // The frame on screen takes the new colours at once.
+  if (!options_.headless) Show();
+}
+
+void WebPlatform::Show() {
+  if (!graphics_) return;
+  for (int i = 0; i < kScreenBytes; ++i) rgba_[i] = colours_[screen_[i]];
+  page_blit(rgba_.data());
+}
+
+bool WebPlatform::KeyWaiting() { return page_key_waiting() != 0; }
+
+int WebPlatform::ReadKey() {
+  for (;;) {
+    const int key = page_read_key();
+    if (key >= 0) return key;
+    Idle();
+  }
+}
+
+void WebPlatform::ConsoleText(std::string_view text) {
+  page_text(text.data(), static_cast<int>(text.size()));
+}
+
+void WebPlatform::StartMusic() {
+  if (options_.headless || options_.mute || options_.module.empty()) return;
+  std::ifstream in(options_.module, std::ios::binary);
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!in.good() && !in.eof()) {
+    std::fprintf(stderr, "%s: cannot read; the show runs silent\n", options_.module.filename().c_str());
+    return;
+  }
+  if (bytes.empty()) {
+    std::fprintf(stderr, "%s: no such file or empty; the show runs silent\n",
+                 options_.module.filename().c_str());
+    return;
+  }
+  page_music_start(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+void WebPlatform::StopMusic() {
+  if (!options_.headless) page_music_stop();
+}
+
+void WebPlatform::StartClock(TickCallback tick, int ticksPerSecond) {
+  tick_ = tick;
+  ticks_ = 0;
+  if (!options_.headless) page_clock_start(ticksPerSecond);
+  wake_ms_ = emscripten_get_now();
+}
+
+void WebPlatform::Idle() {
+  if (!tick_) {
+    emscripten_sleep(1);
+    return;
+  }
+  if (options_.headless) {
+    ++ticks_;
+    tick_();
+    if (ticks_ == options_.stop_tick) Halt();
+    if (ticks_ % kTicksPerYield == 0) emscripten_sleep(0);
+  } else {
+    const int due = page_clock_ticks();
+    if (due > ticks_) {
+      while (ticks_ < due) {
+        ++ticks_;
+        tick_();
+      }
+    } else {
+      // Nothing is due yet: the browser has the time until the next tick.
+      emscripten_sleep(std::clamp(page_ms_to_next_tick(), 0, 1000 / kTicksPerSecond));
+    }
+  }
+  wake_ms_ = emscripten_get_now();
+}
+
+void WebPlatform::Halt() {
+  // The screen as it stands at this tick: the last presented frame through
+  // the palette in force.
+  const bool graphics = graphics_;
+  graphics_ = true;
+  Show();
+  graphics_ = graphics;
+  page_halted(ticks_);
+  for (;;) emscripten_sleep(1 << 30);
+}
+
+void WebPlatform::PartStarted(int part) {
+  page_part(part);
+  wake_ms_ = emscripten_get_now();
+}
+
+void WebPlatform::Finish() { page_ended(); }

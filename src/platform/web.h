@@ -1,0 +1,58 @@
+// The web platform: the show in a browser page, compiled to WebAssembly. The
+// page's own JavaScript layer (web/page.js) owns the canvas, the
+// keyboard events, the module player and the clock; this side converts the
+// screen through the palette, keeps the key buffer's contract and yields to
+// the browser from the show's wait loop (the build uses Asyncify, so the
+// show's blocking loops run unchanged).
+//
+// The deterministic mode does what --headless does on the desktop: a virtual
+// clock that advances one tick per idle, no sound. With a stop tick, the run
+// halts at that tick and the page shows the screen as it stands then,
+// unscaled, so the canvas is the frame a capture writes for that tick.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "platform/platform.h"
+
+struct WebOptions {
+  bool headless = false;          // virtual clock, no sound
+  int stop_tick = 0;              // headless: halt at this tick (0: run to the end)
+  bool mute = false;              // no music
+  std::filesystem::path module;   // the music; empty: silent
+};
+
+class WebPlatform : public Platform {
+ public:
+  explicit WebPlatform(WebOptions options);
+
+  void GraphicsMode() override;
+  void TextMode() override;
+  void Present(const uint8_t* screen) override;
+  void SetPalette(const uint8_t* palette) override;
+  bool KeyWaiting() override;
+  int ReadKey() override;
+  void ConsoleText(std::string_view text) override;
+  void StartMusic() override;
+  void StopMusic() override;
+  void StartClock(TickCallback tick, int ticksPerSecond) override;
+  void Idle() override;
+  void PartStarted(int part) override;
+  void Finish() override;
+
+ private:
+  void Show();  // the last presented frame through the palette into the canvas
+  void Halt();  // the stop tick is reached: show it and never return
+
+  WebOptions options_;
+  TickCallback tick_ = nullptr;
+  int ticks_ = 0;
+  bool graphics_ = false;
+  uint8_t screen_[kScreenBytes] = {};
+  uint8_t palette_[kPaletteBytes] = {};
+  uint32_t colours_[256] = {};            // the palette as RGBA bytes in memory order
+  std::vector<uint32_t> rgba_;            // the screen through the palette
+  double wake_ms_ = 0;                    // when the wait loop last handed back control
+};
