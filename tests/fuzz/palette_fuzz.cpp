@@ -1,7 +1,7 @@
 // Fuzz target of the palette and colour-table readers: a file long enough is
 // read exactly (the palette from its last 768 bytes, the table from its first
-// 32768), a shorter one is refused with its name, and mixing through what was
-// read stays inside the table.
+// 32768), a shorter one is refused with its name, and the mixers agree on
+// what was read.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -45,14 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (table) FUZZ_CHECK(std::memcmp(table.get(), data, kColourTableBytes) == 0);
 
   if (read && table) {
-    // Whatever the palette holds, mixing through it reads inside the table
-    // (the sanitizer watches the reads).
-    unsigned sum = 0;
+    // The two mixers agree on a colour that has all the weight, and read
+    // inside the table whatever the palette holds.
     for (int v = 0; v < 256; v += 5) {
-      sum += Mix(uint8_t(v), uint8_t(255 - v), v, 255 - v, table.get(), antipal);
-      sum += _mix(v * 100 / 255, uint8_t(v), data[v], table.get(), pal);
+      const auto a = uint8_t(v), b = data[v % size];
+      FUZZ_CHECK(Mix(a, b, 7, 0, table.get(), antipal) == _mix(100, a, b, table.get(), pal));
+      FUZZ_CHECK(Mix(a, b, 0, 3, table.get(), antipal) == _mix(0, a, b, table.get(), pal));
     }
-    FUZZ_CHECK(sum < 256u * 2 * 52);
   }
   return 0;
 }
