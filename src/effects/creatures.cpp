@@ -119,7 +119,7 @@ int Eff6_Asettele(const Eff6_Otus& c, int col, int row, int f, Eff6_Piirto out[2
 
 Effect_6::Effect_6() {
   Eff6_Luo(otuk);
-  CutMorphChain(Bitmap("TECCNO.PZX", 1), 100, 100, true, "tecno", kuvat, mfs, ConsoleText);
+  CutMorphChain(*LoadPicture("TECCNO.PZX", 8 * 100, 100), 100, 100, true, "tecno", kuvat, mfs, ConsoleText);
   MorphWindowWholeScreen();
   Paletti("TECCNO.pzx", pal, nullptr);
   antialias = LoadColourTable("TECCNO.dat", "Teccno.dat puuttuu\n\r");

@@ -73,29 +73,29 @@ Eff3_Vaihe Eff3_Phase(int f, int frames, int& vleast, int& l) {
 }
 
 Effect_3::Effect_3() {
-  otsake = std::make_unique<Bitmap>("evolots.pzx", 1);
+  otsake = LoadPicture("evolots.pzx", 320, 200);
   {
-    Bitmap strip("TITLES.pzx", 1);
-    for (int i = 0; i < 6; ++i) titlet[i] = std::make_unique<Bitmap>(0, 40 * i, 99, 40 * i + 39, &strip);
+    const auto strip = LoadPicture("TITLES.pzx", 100, 6 * 40);
+    for (int i = 0; i < 6; ++i) titlet[i] = std::make_unique<Bitmap>(0, 40 * i, 99, 40 * i + 39, strip.get());
   }
   Paletti("Cells.pzx", pal, nullptr);
   hmap = std::make_unique<int16_t[]>(kHeights);
   hm2 = std::make_unique<int16_t[]>(kHeights);
   {
-    Bitmap cells("Cells.pzx", 1);
-    for (int i = 0; i < 3; ++i) bmps[i] = std::make_unique<Bitmap>(0, 50 * i, 49, 50 * i + 49, &cells);
-    bmps[3] = std::make_unique<Bitmap>(0, 150, 49, 249, &cells);
+    const auto cells = LoadPicture("Cells.pzx", 50, 310);
+    for (int i = 0; i < 3; ++i) bmps[i] = std::make_unique<Bitmap>(0, 50 * i, 49, 50 * i + 49, cells.get());
+    bmps[3] = std::make_unique<Bitmap>(0, 150, 49, 249, cells.get());
     for (int i = 0; i < 3; ++i) {
       for (int j = 0; j < 2; ++j) {
         bmps[4 + j + 2 * i] =
-            std::make_unique<Bitmap>(20 * j, 250 + 20 * i, 20 * j + 19, 250 + 20 * i + 19, &cells);
+            std::make_unique<Bitmap>(20 * j, 250 + 20 * i, 20 * j + 19, 250 + 20 * i + 19, cells.get());
       }
     }
   }
   std::fill_n(hmap.get(), kHeights, int16_t{0});
   std::fill_n(hm2.get(), kHeights, int16_t{0});
   if (puskuri) std::memset(puskuri, 0, kHeights);
-  CutMorphChain(Bitmap("EVOLUUT.PZX", 1), 140, 115, false, "evol", kuvat, mfs, ConsoleText);
+  CutMorphChain(*LoadPicture("EVOLUUT.PZX", 140, 6 * 115), 140, 115, false, "evol", kuvat, mfs, ConsoleText);
   MorphWindowWholeScreen();
   antialias = LoadColourTable("Cells.dat", "Cells.dat puuttuu\n\r");
 }

@@ -13,8 +13,8 @@ Eff5_Vaihe Eff5_Phase(int frame, int frames) {
 
 Effect_5::Effect_5() {
   // The five portraits side by side.
-  CutMorphChain(Bitmap("ROVAT.PZX", 1), 140, 200, true, "rova", kuvat, mfs, ConsoleText);
-  rovataus = std::make_unique<Bitmap>("ROVATAUS.pZX", 1);
+  CutMorphChain(*LoadPicture("ROVAT.PZX", 5 * 140, 200), 140, 200, true, "rova", kuvat, mfs, ConsoleText);
+  rovataus = LoadPicture("ROVATAUS.pZX", 320, 200, PictureFit::ExactWidth);
   MorphWindowWholeScreen();
   Paletti("ROVAT.pZx", pal, nullptr);
   antialias = LoadColourTable("ROVAT.dat", "Rovat.dat puuttuu\n\r");

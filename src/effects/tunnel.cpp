@@ -9,12 +9,9 @@
 
 Effect_7::Effect_7() {
   for (int i = 0; i < 256; ++i) Sin[i] = static_cast<int>((std::sin(i * 3.14159 / 128) + 1) * 32768);
-  brain = std::make_unique<Bitmap>("BRAIN.PZX", 1);
-  tonto = std::make_unique<Bitmap>("TONTO.PZX", 1);
   // The texture is read as 256 rows of 256 whatever its width.
-  if (int64_t{brain->w} * brain->h < 256 * 256) {
-    DamagedFile("BRAIN.PZX", "too small for the tunnel's texture, which needs 256 x 256 pixels");
-  }
+  brain = LoadPicture("BRAIN.PZX", 256, 256, PictureFit::PixelCount);
+  tonto = LoadPicture("TONTO.PZX", 320, 200);
   etak = std::make_unique<int32_t[]>(kTable * kTable);
   suun = std::make_unique<uint8_t[]>(kTable * kTable);
   Paletti("TONTO.pzx", pal, nullptr);

@@ -16,17 +16,6 @@ namespace {
 constexpr int kW = 320;
 constexpr int kScreen = 64000;
 
-// Loads a picture and makes sure it is big enough for the way the part
-// addresses it.
-std::unique_ptr<Bitmap> LoadPicture(const char* name, int w, int min_h) {
-  auto b = std::make_unique<Bitmap>(name, 1);
-  if (b->w != w || b->h < min_h) {
-    DamagedFile(name, "must be " + std::to_string(w) + " pixels wide and at least " + std::to_string(min_h) +
-                          " high, is " + std::to_string(b->w) + " x " + std::to_string(b->h));
-  }
-  return b;
-}
-
 // A corner of a grid quad: where it lands on the screen and which texel it
 // shows.
 struct GridPoint {
@@ -55,12 +44,12 @@ std::unique_ptr<Bitmap> EmptyScreen() {
 
 Effect_2::Effect_2() {
   Paletti("Alkutxt.pzx", pal, antipal);
-  otsake = LoadPicture("Otsikko.pzx", kW, 70);
-  tex1 = LoadPicture("Otsikko2.pzx", kW, 70);
-  tex2 = LoadPicture("Otsikko3.pzx", kW, 70);
-  fong = LoadPicture("Fong.pzx", 256, 256);
-  peite = LoadPicture("Alkuk.pzx", kW, 200);
-  std::unique_ptr<Bitmap> height = LoadPicture("Height.pzx", kW, 200);
+  otsake = LoadPicture("Otsikko.pzx", kW, 70, PictureFit::ExactWidth);
+  tex1 = LoadPicture("Otsikko2.pzx", kW, 70, PictureFit::ExactWidth);
+  tex2 = LoadPicture("Otsikko3.pzx", kW, 70, PictureFit::ExactWidth);
+  fong = LoadPicture("Fong.pzx", 256, 256, PictureFit::ExactWidth);
+  peite = LoadPicture("Alkuk.pzx", kW, 200, PictureFit::ExactWidth);
+  std::unique_ptr<Bitmap> height = LoadPicture("Height.pzx", kW, 200, PictureFit::ExactWidth);
 
   bmp1 = std::make_unique<int16_t[]>(kScreen);
   bmp2 = std::make_unique<int16_t[]>(kScreen);

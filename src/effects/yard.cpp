@@ -43,14 +43,14 @@ Eff4_Vaihe Eff4_Phase(int frame, int frames) {
 
 Effect_4::Effect_4() {
   // The 20 frames stacked vertically.
-  CutMorphChain(Bitmap("PIHA.PZX", 1), 320, 200, false, "fram", std::span(kuvat).first(20),
+  CutMorphChain(*LoadPicture("PIHA.PZX", 320, 20 * 200), 320, 200, false, "fram", std::span(kuvat).first(20),
                 std::span(mfs).first(19), ConsoleText);
-  kuvat[20] = std::make_unique<Bitmap>("NAAMA1.PZX", 1);
-  kuvat[21] = std::make_unique<Bitmap>("NAAMA2.PZX", 1);
-  pihap[0] = std::make_unique<Bitmap>("PIHAPUU1.PZX", 1);
-  pihap[1] = std::make_unique<Bitmap>("PIHAPUU2.PZX", 1);
+  kuvat[20] = LoadPicture("NAAMA1.PZX", 320, 200);
+  kuvat[21] = LoadPicture("NAAMA2.PZX", 320, 200);
+  pihap[0] = LoadPicture("PIHAPUU1.PZX", 320, 200);
+  pihap[1] = LoadPicture("PIHAPUU2.PZX", 320, 200);
   for (int i = 0; i < 5; i++) {
-    pihat[i] = std::make_unique<Bitmap>(("PIHAT" + std::to_string(i + 1) + ".PZX").c_str(), 1);
+    pihat[i] = LoadPicture(("PIHAT" + std::to_string(i + 1) + ".PZX").c_str(), 320, 200);
   }
   mfs[19] = std::make_unique<Morph>("FACETRAN.DAT", 320, 200, ConsoleText);
   SetMorphWindow({.left = 10, .right = 310, .up = 40, .down = 160});

@@ -1,5 +1,6 @@
 // Bitmap construction, loading and destruction, with the image-memory count.
 #include <algorithm>
+#include <cstdio>
 #include <new>
 
 #include "driver/driver.h"
@@ -32,6 +33,35 @@ Bitmap::Bitmap(const char* tiedosto, int filetype) {
   if (!problem.empty()) DamagedFile(tiedosto, "not a usable picture: " + problem);
   Allocate(image.w, image.h);
   std::copy(image.pixels.begin(), image.pixels.end(), buf);
+  // Shown as the format says, but not in silence: a cut file is worth a word.
+  if (image.missing > 0) {
+    std::fprintf(stderr, "seitseman: %s ends before its last %lld pixels; they show as colour 255\n", tiedosto,
+                 static_cast<long long>(image.missing));
+  }
+}
+
+std::string PictureSizeProblem(int have_w, int have_h, int w, int h, PictureFit fit) {
+  const std::string is = ", is " + std::to_string(have_w) + " x " + std::to_string(have_h);
+  switch (fit) {
+    case PictureFit::AtLeast:
+      if (have_w >= w && have_h >= h) return {};
+      return "must be at least " + std::to_string(w) + " x " + std::to_string(h) + " pixels" + is;
+    case PictureFit::ExactWidth:
+      if (have_w == w && have_h >= h) return {};
+      return "must be " + std::to_string(w) + " pixels wide and at least " + std::to_string(h) + " high" + is;
+    case PictureFit::PixelCount:
+      if (int64_t{have_w} * have_h >= int64_t{w} * h) return {};
+      return "must hold at least " + std::to_string(int64_t{w} * h) + " pixels (" + std::to_string(w) + " x " +
+             std::to_string(h) + ")" + is;
+  }
+  return {};
+}
+
+std::unique_ptr<Bitmap> LoadPicture(const char* tiedosto, int w, int h, PictureFit fit) {
+  auto b = std::make_unique<Bitmap>(tiedosto, 1);
+  const std::string problem = PictureSizeProblem(b->w, b->h, w, h, fit);
+  if (!problem.empty()) DamagedFile(tiedosto, problem);
+  return b;
 }
 
 Bitmap::Bitmap(int x1, int y1, int x2, int y2, const uint8_t* buffer) {

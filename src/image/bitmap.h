@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,12 +81,24 @@ class Bitmap {
   void FreeScales();
 };
 
+// How a part reads a picture, for the size check after loading: as at least
+// w x h pixels; with rows w pixels apart (exactly w wide, at least h high);
+// or as one run of w * h pixels whatever its width.
+enum class PictureFit { AtLeast, ExactWidth, PixelCount };
+
+// Loads a PZX picture (filetype 1) and makes sure it is as large as its part
+// reads it: a smaller one is a damaged file, named with the size it must have.
+std::unique_ptr<Bitmap> LoadPicture(const char* tiedosto, int w, int h, PictureFit fit = PictureFit::AtLeast);
+// The check alone: an empty string, or what the picture must be and what it is.
+std::string PictureSizeProblem(int have_w, int have_h, int w, int h, PictureFit fit);
+
 // ---- The PZX codec --------------------------------------------------------
 
 struct PzxImage {
   int w = 0;
   int h = 0;
   std::vector<uint8_t> pixels;
+  int64_t missing = 0;  // pixels the file ended before (they read as 255)
 };
 
 // Largest picture a PZX file may ask for.
@@ -99,7 +112,7 @@ struct PzxUse {
 };
 
 // Decodes PZX bytes (filetype != 0) or PCX-header bytes (filetype 0). Missing
-// bytes read as 255; surplus run pixels are dropped. Returns an empty string
+// bytes read as 255 (counted in `missing`); surplus run pixels are dropped. Returns an empty string
 // or the problem (shorter than its header, too large).
 std::string DecodePzx(const std::vector<uint8_t>& file, int filetype, PzxImage& out, PzxUse* use = nullptr);
 // Encodes pixels and a 768-byte palette (8-bit values) into a PZX file.

@@ -22,19 +22,27 @@ std::string DecodePzx(const std::vector<uint8_t>& file, int filetype, PzxImage& 
   }
   out.w = w;
   out.h = h;
+  out.missing = 0;
   out.pixels.assign(size_t(w) * h, 255);
-  // Missing bytes read as 255, like a file that ends early.
+  // Pixels the file ends before stay 255; a run whose value byte is cut off
+  // counts among them.
   size_t pos = data_at;
-  auto next = [&]() -> uint8_t { return pos < file.size() ? file[pos++] : (++pos, 255); };
   size_t produced = 0;
   const size_t total = out.pixels.size();
   while (produced < total) {
-    if (pos >= file.size()) break;  // the rest stays 255
-    const uint8_t c = next();
+    if (pos >= file.size()) {
+      out.missing = static_cast<int64_t>(total - produced);
+      break;
+    }
+    const uint8_t c = file[pos++];
     if (c <= 192) {
       out.pixels[produced++] = c;
     } else {
-      const uint8_t v = next();
+      if (pos >= file.size()) {
+        out.missing = static_cast<int64_t>(total - produced);
+        break;
+      }
+      const uint8_t v = file[pos++];
       size_t run = c - 192;
       if (run > total - produced) run = total - produced;  // surplus is dropped
       std::memset(&out.pixels[produced], v, run);

@@ -120,19 +120,12 @@ TEST_F(PortraitShow, WaitingKeyStaysBuffered) {
   EXPECT_EQ(demoend, 0);
 }
 
-TEST_F(PortraitShow, BackgroundOfAnotherSizeIsNotDrawn) {
+TEST_F(PortraitShow, BackgroundOfAnotherWidthIsRefused) {
+  // Drawn with one copy of the screen, the background must be a screen wide.
   std::vector<uint8_t> narrow(300 * 200, 9);
   uint8_t palette8[768] = {};
   WritePzx("ROVATAUS.PZX", narrow, 300, 200, palette8);
-  FullRecorder r;
-  Install(r);
-  Effect_5 e;
-  std::fill(screen_.begin(), screen_.end(), 77);
-  e.Show(2);
-  ASSERT_EQ(r.frames.size(), 2u);
-  EXPECT_EQ(r.frames[2][100 * 320 + 10], 77);
-  EXPECT_EQ(r.frames[2][100 * 320 + 300], 77);
-  EXPECT_NE(r.frames[2][100 * 320 + 150], 77);
+  ExpectFatalMentioning<Effect_5>("ROVATAUS.pZX: must be 320 pixels wide and at least 200 high, is 300 x 200");
 }
 
 TEST_F(PortraitShow, MissingFiles) {

@@ -20,13 +20,15 @@ TEST(Pzx, DecodesLiteralsRunsAndShortFiles) {
     std::vector<uint8_t> codes;
     int w, h;
     std::vector<uint8_t> pixels;
+    int64_t missing;  // pixels the file ends before
   };
   const Case cases[] = {
-      {"192 is a literal", {192, 5, 193, 7}, 3, 1, {192, 5, 7}},
-      {"run of 63", {255, 9}, 63, 1, std::vector<uint8_t>(63, 9)},
-      {"runs cross rows", {193, 1, 196, 2}, 2, 3, {1, 2, 2, 2, 2, 255}},
-      {"surplus dropped", {200, 4}, 2, 2, {4, 4, 4, 4}},
-      {"file ends in a run", {195}, 2, 2, {255, 255, 255, 255}},
+      {"192 is a literal", {192, 5, 193, 7}, 3, 1, {192, 5, 7}, 0},
+      {"run of 63", {255, 9}, 63, 1, std::vector<uint8_t>(63, 9), 0},
+      {"runs cross rows", {193, 1, 196, 2}, 2, 3, {1, 2, 2, 2, 2, 255}, 1},
+      {"surplus dropped", {200, 4}, 2, 2, {4, 4, 4, 4}, 0},
+      {"file ends in a run", {7, 195}, 2, 2, {7, 255, 255, 255}, 3},
+      {"no pixels at all", {}, 3, 2, std::vector<uint8_t>(6, 255), 6},
   };
   for (const auto& c : cases) {
     auto file = Header(c.w, c.h);
@@ -35,6 +37,28 @@ TEST(Pzx, DecodesLiteralsRunsAndShortFiles) {
     EXPECT_EQ(DecodePzx(file, 1, img), "") << c.what;
     EXPECT_EQ(img.w, c.w) << c.what;
     EXPECT_EQ(img.pixels, c.pixels) << c.what;
+    EXPECT_EQ(img.missing, c.missing) << c.what;
+  }
+}
+
+TEST(Pzx, SizeAPartNeeds) {
+  struct Case {
+    int have_w, have_h, w, h;
+    PictureFit fit;
+    const char* problem;  // empty: fits
+  };
+  const Case cases[] = {
+      {320, 200, 320, 200, PictureFit::AtLeast, ""},
+      {800, 4000, 320, 200, PictureFit::AtLeast, ""},
+      {1, 1, 320, 200, PictureFit::AtLeast, "must be at least 320 x 200 pixels, is 1 x 1"},
+      {320, 199, 320, 200, PictureFit::AtLeast, "must be at least 320 x 200 pixels, is 320 x 199"},
+      {320, 900, 320, 70, PictureFit::ExactWidth, ""},
+      {321, 200, 320, 70, PictureFit::ExactWidth, "must be 320 pixels wide and at least 70 high, is 321 x 200"},
+      {512, 128, 256, 256, PictureFit::PixelCount, ""},
+      {255, 256, 256, 256, PictureFit::PixelCount, "must hold at least 65536 pixels (256 x 256), is 255 x 256"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PictureSizeProblem(c.have_w, c.have_h, c.w, c.h, c.fit), c.problem) << c.have_w << " x " << c.have_h;
   }
 }
 
