@@ -32,6 +32,20 @@ std::string ParseKeys(const std::string& list, std::vector<ScriptedKey>& keys) {
   return {};
 }
 
+std::string ParseSize(const std::string& text, int& width, int& height) {
+  const auto x = text.find('x');
+  const auto number = [](const std::string& t, int& v) {
+    const auto [end, err] = std::from_chars(t.data(), t.data() + t.size(), v);
+    return err == std::errc() && end == t.data() + t.size() && !t.empty() && t[0] != '-';
+  };
+  if (x == std::string::npos || !number(text.substr(0, x), width) || !number(text.substr(x + 1), height))
+    return "'" + text + "' is not WIDTHxHEIGHT";
+  if (width < 320 || height < 200 || width > 7680 || height > 4320)
+    return "'" + text + "' is outside 320x200 to 7680x4320";
+  if (width % 2 || height % 2) return "'" + text + "': the width and height must be even";
+  return {};
+}
+
 std::optional<int> ParseOptions(int argc, char** argv, ShowOptions& o) {
   CLI::App app{"Seitsemän: a real-time audiovisual show in seven parts.\n"
                "Any key ends the current part, Esc the whole show.",
@@ -57,10 +71,17 @@ std::optional<int> ParseOptions(int argc, char** argv, ShowOptions& o) {
       ->type_name("LIST");
   auto* cap = app.add_option("--capture", capture, "headless, writing frame_NNNNNN.png per tick and music.wav")
                   ->type_name("DIR");
-  app.add_option("--from", o.from, "first tick to capture (default 1)")->type_name("T")->needs(cap)
+  // The video recorder's options.
+  std::string record, size;
+  auto* rec = app.add_option("--record", record, "headless, encoding to a video file (.mp4, .mkv, .webm): "
+                                                 "1280 x 960, 30 frames per second, the music in sync")
+                  ->type_name("FILE");
+  app.add_option("--size", size, "the video's size (even numbers; default 1280x960)")->type_name("WxH")->needs(rec);
+  app.add_flag("--lossless", o.lossless, "with --record to .mkv: FFV1 and FLAC")->needs(rec);
+  auto* from = app.add_option("--from", o.from, "first tick to capture or record (default 1)")->type_name("T")
       ->check(CLI::Validator(CLI::PositiveNumber).description(""));
-  app.add_option("--to", o.to, "last tick to capture (default: the end of the show)")->type_name("T")->needs(cap)
-      ->check(CLI::Validator(CLI::PositiveNumber).description(""));
+  auto* to = app.add_option("--to", o.to, "last tick to capture or record (default: the end of the show)")
+      ->type_name("T")->check(CLI::Validator(CLI::PositiveNumber).description(""));
   app.add_flag("--timedemo", o.timedemo, "headless; print per part milliseconds per frame");
   app.set_version_flag("--version", "seitseman " SEITSEMAN_VERSION);
   try {
@@ -70,11 +91,18 @@ std::optional<int> ParseOptions(int argc, char** argv, ShowOptions& o) {
       if (!problem.empty()) throw CLI::ValidationError("--keys", problem);
     }
     if (o.from > o.to) throw CLI::ValidationError("--from", "--from is after --to");
+    if ((from->count() || to->count()) && !cap->count() && !rec->count())
+      throw CLI::ValidationError(from->count() ? "--from" : "--to", "needs --capture or --record");
+    if (!size.empty()) {
+      const std::string problem = ParseSize(size, o.record_width, o.record_height);
+      if (!problem.empty()) throw CLI::ValidationError("--size", problem);
+    }
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);
     return code == 0 ? 0 : 2;
   }
   o.capture = capture;
-  if (!capture.empty() || o.timedemo || !o.keys.empty()) o.headless = true;
+  o.record = record;
+  if (!capture.empty() || !record.empty() || o.timedemo || !o.keys.empty()) o.headless = true;
   return std::nullopt;
 }
