@@ -71,7 +71,11 @@ HeadlessPlatform::HeadlessPlatform(HeadlessOptions options) : options_(std::move
 }
 
 HeadlessPlatform::~HeadlessPlatform() {
-  CloseWav();
+  try {
+    CloseWav();
+  } catch (const OutputError&) {
+    // Finish() reports; a platform torn down without it has nothing to say.
+  }
   if (handles_interrupt_) std::signal(SIGINT, SIG_DFL);
 }
 
@@ -254,8 +258,19 @@ void HeadlessPlatform::EndOutputs(const char* why) {
     Progress(last_output_tick_, true);
     EndProgressLine();
   }
-  CloseWav();
-  FinishRecording();
+  // Both outputs are closed even when one of them fails.
+  std::string problem;
+  try {
+    CloseWav();
+  } catch (const OutputError& e) {
+    problem = e.what();
+  }
+  try {
+    FinishRecording();
+  } catch (const OutputError& e) {
+    if (!problem.empty()) std::fprintf(stderr, "seitseman: %s\n", problem.c_str());
+    problem = e.what();
+  }
   if (why && last_output_tick_ > 0) {
     std::fprintf(stderr, "%s at tick %d: ", why, last_output_tick_);
     if (!options_.capture_dir.empty()) std::fprintf(stderr, "%s", options_.capture_dir.c_str());
@@ -263,10 +278,17 @@ void HeadlessPlatform::EndOutputs(const char* why) {
     if (!options_.record.file.empty()) std::fprintf(stderr, "%s", options_.record.file.c_str());
     std::fprintf(stderr, " hold ticks %d to %d\n", options_.capture_from, last_output_tick_);
   }
+  if (!problem.empty()) throw OutputError(problem);
 }
 
 void HeadlessPlatform::FinishRecording() {
   if (!recorder_) return;
+  if (recorder_->Frames() == 0) {
+    recorder_.reset();  // removes the empty file
+    std::fprintf(stderr, "%s: nothing recorded, the run ended before tick %d\n", options_.record.file.c_str(),
+                 options_.capture_from);
+    return;
+  }
   try {
     recorder_->Finish();
   } catch (const RecordError& e) {

@@ -208,8 +208,10 @@ struct Recorder::Impl {
       venc->color_trc = AVCOL_TRC_IEC61966_2_1;
       venc->color_range = AVCOL_RANGE_MPEG;
       if (std::strcmp(f.video, "libx264") == 0) {
+        // superfast keeps the whole show at twice real time on two cores;
+        // CRF 16 keeps the quality whatever the preset.
         av_dict_set(&opts, "crf", "16", 0);
-        av_dict_set(&opts, "preset", getenv("XP") ? getenv("XP") : "veryfast", 0);
+        av_dict_set(&opts, "preset", "superfast", 0);
       } else {  // VP9
         venc->bit_rate = 0;
         av_dict_set(&opts, "crf", "20", 0);
