@@ -56,7 +56,7 @@ HeadlessPlatform::HeadlessPlatform(HeadlessOptions options) : options_(std::move
   if (!options_.capture_dir.empty()) OpenWav();
   if (!options_.record.file.empty()) {
     try {
-      recorder_ = std::make_unique<Recorder>(options_.record);
+      recorder_ = std::make_unique<VideoRecorder>(options_.record);
     } catch (const RecordError& e) {
       CloseWav();
       throw OutputError(e.what());

@@ -106,7 +106,7 @@ class HeadlessPlatform : public Platform {
   std::FILE* wav_ = nullptr;
   uint32_t wav_frames_ = 0;
   std::vector<uint8_t> rgb_;
-  std::unique_ptr<Recorder> recorder_;
+  std::unique_ptr<VideoRecorder> recorder_;
   bool outputs_ended_ = false;   // past --to, stopped by Ctrl+C, or failed
   int last_output_tick_ = 0;
   int part_ = 0;

@@ -15,6 +15,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <system_error>
 #include <vector>
@@ -97,7 +98,7 @@ std::string CheckRecordFormat(const RecordOptions& options) {
   return {};
 }
 
-struct Recorder::Impl {
+struct VideoRecorder::Impl {
   std::filesystem::path file;
   std::filesystem::path part;
   std::string name;  // for messages
@@ -350,10 +351,12 @@ struct Recorder::Impl {
     Encode(venc, vst, vframe);
   }
 
-  // Encodes whole encoder frames from the queue; at the end also the rest.
-  void DrainAudio(bool last) {
-    while (av_audio_fifo_size(fifo) >= audio_frame_size || (last && av_audio_fifo_size(fifo) > 0)) {
-      int n = std::min(audio_frame_size, av_audio_fifo_size(fifo));
+  // Encodes whole encoder frames from the queue; at the end also the rest,
+  // up to `limit` samples in all.
+  void DrainAudio(bool last, int64_t limit = INT64_MAX) {
+    while ((av_audio_fifo_size(fifo) >= audio_frame_size || (last && av_audio_fifo_size(fifo) > 0)) &&
+           audio_pts < limit) {
+      const int n = int(std::min<int64_t>(std::min(audio_frame_size, av_audio_fifo_size(fifo)), limit - audio_pts));
       av_frame_unref(aframe);
       aframe->format = aenc->sample_fmt;
       aframe->sample_rate = audio_rate;
@@ -395,9 +398,7 @@ struct Recorder::Impl {
     // Exactly the samples of the frames recorded, no more and no fewer.
     const int64_t total = int64_t(frames) * audio_rate / kFramesPerSecond;
     const int64_t have = audio_pts + av_audio_fifo_size(fifo);
-    if (have > total) {
-      av_audio_fifo_drain(fifo, int(std::min<int64_t>(have - total, av_audio_fifo_size(fifo))));
-    } else if (have < total) {
+    if (have < total) {
       const int missing = int(total - have);
       uint8_t** silence = nullptr;
       int linesize = 0;
@@ -409,12 +410,12 @@ struct Recorder::Impl {
       av_freep(&silence);
       if (written < missing) Fail("out of memory");
     }
-    DrainAudio(true);
+    DrainAudio(true, total);
     Encode(aenc, ast, nullptr);
   }
 };
 
-Recorder::Recorder(const RecordOptions& options) : impl_(std::make_unique<Impl>()) {
+VideoRecorder::VideoRecorder(const RecordOptions& options) : impl_(std::make_unique<Impl>()) {
   av_log_set_level(AV_LOG_ERROR);  // the encoders' chatter stays out of the progress
   impl_->file = options.file;
   impl_->part = options.file;
@@ -423,18 +424,18 @@ Recorder::Recorder(const RecordOptions& options) : impl_(std::make_unique<Impl>(
   impl_->Open(options);
 }
 
-Recorder::~Recorder() {
+VideoRecorder::~VideoRecorder() {
   if (impl_ && !impl_->finished) Abandon();
 }
 
-void Recorder::AddFrame(const uint8_t* rgb, const int16_t* samples) {
+void VideoRecorder::AddFrame(const uint8_t* rgb, const int16_t* samples) {
   if (impl_->finished || !impl_->oc) return;
   impl_->AddVideo(rgb);
   impl_->AddAudio(samples);
   ++impl_->frames;
 }
 
-void Recorder::Finish() {
+void VideoRecorder::Finish() {
   Impl& m = *impl_;
   if (m.finished || !m.oc) return;
   m.Encode(m.venc, m.vst, nullptr);
@@ -451,12 +452,12 @@ void Recorder::Finish() {
   m.finished = true;
 }
 
-void Recorder::Abandon() {
+void VideoRecorder::Abandon() {
   impl_->Close();
   std::error_code ec;
   std::filesystem::remove(impl_->part, ec);
 }
 
-int Recorder::Frames() const { return impl_->frames; }
-bool Recorder::Finished() const { return impl_->finished; }
-const std::filesystem::path& Recorder::File() const { return impl_->file; }
+int VideoRecorder::Frames() const { return impl_->frames; }
+bool VideoRecorder::Finished() const { return impl_->finished; }
+const std::filesystem::path& VideoRecorder::File() const { return impl_->file; }

@@ -36,18 +36,18 @@ struct RecordError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-class Recorder {
+class VideoRecorder {
  public:
   static constexpr int kSampleRate = 44100;
   static constexpr int kFramesPerSecond = 30;
   static constexpr int kSamplesPerFrame = kSampleRate / kFramesPerSecond;  // 1470
 
   // Opens FILE.part for writing; throws RecordError.
-  explicit Recorder(const RecordOptions& options);
+  explicit VideoRecorder(const RecordOptions& options);
   // A recording not finished is removed.
-  ~Recorder();
-  Recorder(const Recorder&) = delete;
-  Recorder& operator=(const Recorder&) = delete;
+  ~VideoRecorder();
+  VideoRecorder(const VideoRecorder&) = delete;
+  VideoRecorder& operator=(const VideoRecorder&) = delete;
 
   // One tick: the screen as 320 x 200 RGB (8 bits per component) and its
   // 1470 stereo sample frames (interleaved, 16-bit). Throws RecordError.

@@ -10,16 +10,16 @@ std::string CheckRecordFormat(const RecordOptions& options) {
   return options.file.filename().string() + ": this build cannot record video; available: none";
 }
 
-struct Recorder::Impl {};
+struct VideoRecorder::Impl {};
 
-Recorder::Recorder(const RecordOptions& options) { throw RecordError(CheckRecordFormat(options)); }
-Recorder::~Recorder() = default;
-void Recorder::AddFrame(const uint8_t*, const int16_t*) {}
-void Recorder::Finish() {}
-void Recorder::Abandon() {}
-int Recorder::Frames() const { return 0; }
-bool Recorder::Finished() const { return false; }
-const std::filesystem::path& Recorder::File() const {
+VideoRecorder::VideoRecorder(const RecordOptions& options) { throw RecordError(CheckRecordFormat(options)); }
+VideoRecorder::~VideoRecorder() = default;
+void VideoRecorder::AddFrame(const uint8_t*, const int16_t*) {}
+void VideoRecorder::Finish() {}
+void VideoRecorder::Abandon() {}
+int VideoRecorder::Frames() const { return 0; }
+bool VideoRecorder::Finished() const { return false; }
+const std::filesystem::path& VideoRecorder::File() const {
   static const std::filesystem::path none;
   return none;
 }
