@@ -276,7 +276,8 @@ void HeadlessPlatform::EndOutputs(const char* why) {
     if (!options_.capture_dir.empty()) std::fprintf(stderr, "%s", options_.capture_dir.c_str());
     if (!options_.capture_dir.empty() && !options_.record.file.empty()) std::fprintf(stderr, " and ");
     if (!options_.record.file.empty()) std::fprintf(stderr, "%s", options_.record.file.c_str());
-    std::fprintf(stderr, " hold ticks %d to %d\n", options_.capture_from, last_output_tick_);
+    const bool both = !options_.capture_dir.empty() && !options_.record.file.empty();
+    std::fprintf(stderr, " %s ticks %d to %d\n", both ? "hold" : "holds", options_.capture_from, last_output_tick_);
   }
   if (!problem.empty()) throw OutputError(problem);
 }
