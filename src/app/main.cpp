@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path module = FindDataFile("ltanssi.xm").value_or(DataDir() / "ltanssi.xm");
 
   std::unique_ptr<Platform> platform;
+  HeadlessPlatform* headless = nullptr;
   try {
     if (options.headless) {
       HeadlessOptions h;
@@ -64,6 +65,19 @@ int main(int argc, char** argv) {
       h.capture_to = options.to;
       h.timedemo = options.timedemo;
       h.module = options.mute ? std::filesystem::path() : module;
+      h.record.file = options.record;
+      h.record.width = options.record_width;
+      h.record.height = options.record_height;
+      h.record.aspect = !options.no_aspect;
+      h.record.lossless = options.lossless;
+      h.expected_ticks = ShowTicks(options.part);
+      if (!h.record.file.empty()) {
+        const std::string problem = CheckRecordFormat(h.record);
+        if (!problem.empty()) {
+          std::fprintf(stderr, "seitseman: %s\n", problem.c_str());
+          return 2;
+        }
+      }
       if (!h.capture_dir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(h.capture_dir, ec);
@@ -73,7 +87,9 @@ int main(int argc, char** argv) {
           return 1;
         }
       }
-      platform = std::make_unique<HeadlessPlatform>(std::move(h));
+      auto p = std::make_unique<HeadlessPlatform>(std::move(h));
+      headless = p.get();
+      platform = std::move(p);
     } else {
 #ifdef SEITSEMAN_HAVE_DESKTOP
       DesktopOptions d;
@@ -98,10 +114,17 @@ int main(int argc, char** argv) {
   try {
     status = RunShow(options.part);
   } catch (const std::exception& e) {
-    // Not one of the show's own errors: the platform failed under it.
+    // Not one of the show's own errors: the platform failed under it (an
+    // output that cannot be written, for one).
     std::fprintf(stderr, "seitseman: %s\n", e.what());
   }
-  platform->Finish();
+  try {
+    if (status != 0 && headless) headless->RunFailed();
+    platform->Finish();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "seitseman: %s\n", e.what());
+    status = 1;
+  }
   SetPlatform(nullptr);
   return status;
 }

@@ -41,6 +41,7 @@ constexpr ValueNeed kValueNeeds[] = {
     {"--data", "a folder"},      {"--scale", "a number"},   {"--part", "a number"},
     {"--keys", "a list of TICK:KEY pairs, such as 120:esc,400:space"},
     {"--capture", "a folder"}, {"--from", "a tick number"}, {"--to", "a tick number"},
+    {"--record", "a file name ending in .mp4, .mkv or .webm"}, {"--size", "a size such as 1280x960"},
 };
 
 std::string NeedsValue(const std::string& option) {
@@ -105,6 +106,20 @@ std::string ParseKeys(const std::string& list, std::vector<ScriptedKey>& keys) {
   return {};
 }
 
+std::string ParseSize(const std::string& text, int& width, int& height) {
+  const auto x = text.find('x');
+  const auto number = [](const std::string& t, int& v) {
+    const auto [end, err] = std::from_chars(t.data(), t.data() + t.size(), v);
+    return err == std::errc() && end == t.data() + t.size() && !t.empty() && t[0] != '-';
+  };
+  if (x == std::string::npos || !number(text.substr(0, x), width) || !number(text.substr(x + 1), height))
+    return "'" + text + "' is not WIDTHxHEIGHT";
+  if (width < 320 || height < 200 || width > 7680 || height > 4320)
+    return "'" + text + "' is outside 320x200 to 7680x4320";
+  if (width % 2 || height % 2) return "'" + text + "': the width and height must be even";
+  return {};
+}
+
 std::optional<int> ParseOptions(int argc, char** argv, ShowOptions& o) {
   CLI::App app{"Seitsemän: a real-time audiovisual show in seven parts.", "seitseman"};
   app.footer(kFooter);
@@ -145,8 +160,18 @@ std::optional<int> ParseOptions(int argc, char** argv, ShowOptions& o) {
   auto* capture_option =
       app.add_option("--capture", capture, "headless, writing frame_NNNNNN.png per tick and music.wav into DIR")
           ->type_name("DIR");
-  from.option = app.add_option("--from", from.text, "first tick to capture (default 1)")->type_name("T");
-  to.option = app.add_option("--to", to.text, "last tick to capture (default: the end of the show)")->type_name("T");
+  // The video recorder's options.
+  std::string record, size;
+  auto* record_option = app.add_option("--record", record, "headless, encoding to a video file (.mp4, .mkv, .webm): "
+                                                           "1280 x 960, 30 frames per second, the music in sync")
+                            ->type_name("FILE");
+  auto* size_option = app.add_option("--size", size, "the video's size (even numbers; default 1280x960)")
+                          ->type_name("WxH");
+  auto* lossless_option = app.add_flag("--lossless", o.lossless, "with --record to .mkv: FFV1 and FLAC");
+  from.option =
+      app.add_option("--from", from.text, "first tick to capture or record (default 1)")->type_name("T");
+  to.option = app.add_option("--to", to.text, "last tick to capture or record (default: the end of the show)")
+                  ->type_name("T");
   app.add_flag("--timedemo", o.timedemo, "headless; print per part milliseconds per frame");
   app.set_version_flag("--version", "seitseman " SEITSEMAN_VERSION);
 
@@ -171,14 +196,22 @@ std::optional<int> ParseOptions(int argc, char** argv, ShowOptions& o) {
       o.data = data;
     }
     if (capture_option->count() && capture.empty()) throw UsageError{NeedsValue("--capture")};
+    if (record_option->count() && record.empty()) throw UsageError{NeedsValue("--record")};
     if (keys_option->count()) {
       const std::string problem = ParseKeys(keys, o.keys);
       if (!problem.empty()) throw UsageError{"--keys: " + problem};
     }
-    if ((from.option->count() || to.option->count()) && capture.empty())
-      throw UsageError{"--from and --to go with --capture"};
+    if ((from.option->count() || to.option->count()) && capture.empty() && record.empty())
+      throw UsageError{"--from and --to go with --capture or --record"};
     if (o.from > o.to)
       throw UsageError{"--from " + std::to_string(o.from) + " is after --to " + std::to_string(o.to)};
+    if ((size_option->count() || lossless_option->count()) && record.empty())
+      throw UsageError{std::string(size_option->count() ? "--size" : "--lossless") + " goes with --record"};
+    if (size_option->count()) {
+      if (size.empty()) throw UsageError{NeedsValue("--size")};
+      const std::string problem = ParseSize(size, o.record_width, o.record_height);
+      if (!problem.empty()) throw UsageError{"--size: " + problem};
+    }
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
     std::fprintf(stderr, "seitseman: %s\nseitseman --help lists the options.\n", e.what());
@@ -188,6 +221,7 @@ std::optional<int> ParseOptions(int argc, char** argv, ShowOptions& o) {
     return 2;
   }
   o.capture = capture;
-  if (!capture.empty() || o.timedemo || !o.keys.empty()) o.headless = true;
+  o.record = record;
+  if (!capture.empty() || !record.empty() || o.timedemo || !o.keys.empty()) o.headless = true;
   return std::nullopt;
 }

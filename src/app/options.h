@@ -23,6 +23,10 @@ struct ShowOptions {
   int from = 1;
   int to = INT_MAX;
   bool timedemo = false;
+  std::filesystem::path record;  // empty: no recording
+  int record_width = 0;          // --size; 0: the default
+  int record_height = 0;
+  bool lossless = false;
 };
 
 // Parses the command line. Returns an exit status when the program should
@@ -33,6 +37,10 @@ std::optional<int> ParseOptions(int argc, char** argv, ShowOptions& options);
 // Reads a whole decimal number from lo to hi ("010" is 10; "0x7", "7a" and
 // "" are none).
 std::optional<int> ParseWholeNumber(std::string_view text, int lo, int hi);
+
+// Parses "1280x960" (even numbers, 320x200 to 7680x4320); returns an empty
+// string or the problem.
+std::string ParseSize(const std::string& text, int& width, int& height);
 
 // Parses "120:esc,400:space,500:a"; returns an empty string or the problem.
 std::string ParseKeys(const std::string& list, std::vector<ScriptedKey>& keys);

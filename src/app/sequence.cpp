@@ -1,4 +1,5 @@
 // The sequence of the show: start-up, the seven parts, shutdown.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -106,4 +107,12 @@ int RunShow(int first_part) {
     return 1;
   }
   return 0;
+}
+
+int ShowTicks(int first_part) {
+  // Ticks of each part as it runs without keys (0: not in the show).
+  static constexpr int kPartTicks[8] = {0, 1000, 1850, 500, 1360, 0, 1000, 400};
+  int ticks = 0;
+  for (int part = std::max(1, first_part); part <= 7; ++part) ticks += kPartTicks[part];
+  return ticks;
 }

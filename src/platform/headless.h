@@ -1,18 +1,25 @@
 // The headless platform: no window and no audio device. A virtual clock
 // advances one tick on every idle, so every frame is drawn exactly on time
 // and a run gives the same pixels on every machine. Scripted keys, capture of
-// PNG frames with the music rendered in lockstep, and a timing report.
+// PNG frames with the music rendered in lockstep, recording to a video file,
+// and a timing report.
+//
+// Output that cannot be written (a frame, music.wav, the video) throws
+// OutputError out of the show's run. Ctrl+C during a capture or a recording
+// ends the output there, complete and playable, and buffers an Esc.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/music.h"
 #include "platform/platform.h"
+#include "platform/recorder.h"
 
 struct ScriptedKey {
   int tick = 0;  // the key is waiting from this tick on
@@ -27,6 +34,12 @@ struct HeadlessOptions {
   bool timedemo = false;
   std::filesystem::path module;  // empty: silent
   bool progress = true;          // progress line on stderr while capturing
+  RecordOptions record;          // record.file empty: no recording (same tick range as a capture)
+  int expected_ticks = 0;        // the run's length as far as known (0: unknown), for the progress
+};
+
+struct OutputError : std::runtime_error {
+  using std::runtime_error::runtime_error;
 };
 
 class HeadlessPlatform : public Platform {
@@ -56,16 +69,22 @@ class HeadlessPlatform : public Platform {
   const uint8_t* Screen() const { return screen_; }
   const uint8_t* Palette() const { return palette_; }
   bool InGraphicsMode() const { return graphics_; }
-  // The first capture error, if any (a capture that cannot be written ends
-  // the capture, not the show).
-  const std::string& CaptureError() const { return capture_error_; }
+  // The show ended on an error: the capture says what it holds, a recording
+  // not yet complete is removed.
+  void RunFailed();
   // Text written to the console so far.
   const std::string& Console() const { return console_; }
   // Echo console text to stdout (default) or only keep it.
   void SetEcho(bool echo) { echo_ = echo; }
 
  private:
-  void CaptureTick(int tick);
+  bool Outputs() const { return !options_.capture_dir.empty() || recorder_; }
+  void OutputTick(int tick);
+  void CaptureFrame(int tick, const int16_t* samples);
+  void EndOutputs(const char* why);
+  void FinishRecording();
+  void Progress(int tick, bool last);
+  void EndProgressLine();
   void OpenWav();
   void CloseWav();
 
@@ -86,8 +105,16 @@ class HeadlessPlatform : public Platform {
   bool music_on_ = false;
   std::FILE* wav_ = nullptr;
   uint32_t wav_frames_ = 0;
-  std::string capture_error_;
   std::vector<uint8_t> rgb_;
+  std::unique_ptr<VideoRecorder> recorder_;
+  bool outputs_ended_ = false;   // past --to, stopped by Ctrl+C, or failed
+  int last_output_tick_ = 0;
+  int part_ = 0;
+  bool progress_line_open_ = false;  // a progress line waits for its newline
+  bool interrupt_seen_ = false;
+  bool handles_interrupt_ = false;
+  std::chrono::steady_clock::time_point output_start_;
+  std::chrono::steady_clock::time_point last_progress_;
 
   // Timing report.
   struct PartTiming {

@@ -1,8 +1,11 @@
 // Helpers shared by the platforms: palette conversion and PNG writing.
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <system_error>
 
 #include "platform/platform.h"
 
@@ -19,18 +22,24 @@ void ScreenToRgb(const uint8_t* screen, const uint8_t* palette, uint8_t* rgb) {
 
 std::string WritePng(const std::filesystem::path& file, const uint8_t* rgb, int width, int height) {
   std::FILE* f = std::fopen(file.c_str(), "wb");
-  if (!f) return file.string() + ": cannot write";
+  if (!f) return file.string() + ": cannot write (" + std::strerror(errno) + ")";
+  // A file that could not be written whole is not left behind.
+  const auto failed = [&file](const char* why) {
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    return file.string() + ": " + why;
+  };
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info) {
     png_destroy_write_struct(&png, &info);
     std::fclose(f);
-    return file.string() + ": out of memory";
+    return failed("out of memory");
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     std::fclose(f);
-    return file.string() + ": cannot write";
+    return failed("cannot write");
   }
   png_init_io(png, f);
   png_set_compression_level(png, 1);
@@ -40,6 +49,7 @@ std::string WritePng(const std::filesystem::path& file, const uint8_t* rgb, int 
   for (int y = 0; y < height; ++y) png_write_row(png, rgb + size_t(y) * width * 3);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  if (std::fclose(f) != 0) return file.string() + ": cannot write";
+  const bool written = std::ferror(f) == 0;
+  if (std::fclose(f) != 0 || !written) return failed("cannot write");
   return {};
 }
