@@ -1,4 +1,5 @@
 // The sequence of the show: start-up, the seven parts, shutdown.
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "effects/effect_5.h"
 #include "effects/effect_6.h"
 #include "effects/effect_7.h"
+#include "effects/gears.h"
 
 namespace {
 
@@ -79,8 +81,17 @@ void Run(int first) {
   e2.reset();
   e3.reset();
 
-  // The last parts are loaded one at a time. (The gears, part 5, are not
-  // built yet and are absent from the sequence.)
+  // The last parts are loaded one at a time.
+  if (!demoend && first <= 5) {
+    auto e1 = std::make_unique<Effect_1>();
+    if (e1->error != 0) {
+      // Without its ring of frame buffers the part cannot run; the show goes on.
+      std::fprintf(stderr, "gears: not enough memory for the ring of frame buffers; the part is skipped\n");
+    } else {
+      Started(5);
+      e1->Show(1000);
+    }
+  }
   if (!demoend && first <= 6) {
     auto e6 = std::make_unique<Effect_6>();
     Started(6);
