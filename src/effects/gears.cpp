@@ -109,15 +109,7 @@ void Effect_1::LuoRatas() {
     b.hamp = 10 + 2 * random(5);
 
     rejected = false;
-    for (int i = 0; i < lrat && !rejected; ++i) {
-      const Eff1_Ratas& a = *rattaat[i];
-      const bool levels = (a.taso1 >= b.taso1 && b.taso2 >= a.taso1) || (a.taso2 >= b.taso1 && b.taso2 >= a.taso2);
-      if (!levels) continue;
-      const int32_t dx = (a.x - b.x) >> 16;
-      const int32_t dy = (a.y - b.y) >> 16;
-      const int32_t rr = (a.fkoko + b.fkoko) >> 16;
-      rejected = dx * dx + dy * dy < rr * rr;
-    }
+    for (int i = 0; i < lrat && !rejected; ++i) rejected = Collides(*rattaat[i], b);
   }
 
   // The mesh: two hub points, then per tooth two tips and two valley points
@@ -171,6 +163,16 @@ void Effect_1::LuoRatas() {
   b.size = 1;
   o->SIZER = 163;
   ++lrat;
+}
+
+bool Effect_1::Collides(const Eff1_Ratas& a, const Eff1_Ratas& b) {
+  // A gear whose range strictly holds b's does not clash.
+  const bool levels = (a.taso1 >= b.taso1 && b.taso2 >= a.taso1) || (a.taso2 >= b.taso1 && b.taso2 >= a.taso2);
+  if (!levels) return false;
+  const int32_t dx = (a.x - b.x) >> 16;
+  const int32_t dy = (a.y - b.y) >> 16;
+  const int32_t rr = (a.fkoko + b.fkoko) >> 16;
+  return dx * dx + dy * dy < rr * rr;
 }
 
 void Effect_1::Step() {

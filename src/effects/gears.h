@@ -65,6 +65,9 @@ class Effect_1 {
   void Show(int frames);
   // Adds one gear at a free place; lrat must be below kMaxGears.
   void LuoRatas();
+  // A new gear b may not be placed over an existing gear a: one of a's two
+  // levels lies within b's range and their tip circles overlap.
+  static bool Collides(const Eff1_Ratas& a, const Eff1_Ratas& b);
 
   // The pieces of Show: the start (palette, camera, first gear), one frame
   // of the precompute phase, and one shown frame drawn into puskuri without
