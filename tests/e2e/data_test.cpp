@@ -29,6 +29,7 @@ TEST(Data, MissingColourTableIsFatal) {
       {"Cells.dat", "3", "Cells.dat puuttuu"},
       {"Alkutext.dat", "2", "Alkutext.dat puuttuu"},
       {"eff4al2.dat", "1", "eff4al2.dat puuttuu"},
+      {"rovat.dat", "5", "rovat.dat puuttuu"},
   };
   for (const auto& c : cases) {
     const auto data = e2e::CopyData("tables");
@@ -38,6 +39,15 @@ TEST(Data, MissingColourTableIsFatal) {
     EXPECT_EQ(r.out.rfind("Virhe:\n\r", 0), 0u) << c.file << ": " << r.out;
     EXPECT_NE(r.out.find(c.text), std::string::npos) << c.file << ": " << r.out;
   }
+}
+
+TEST(Data, GearTexturesTooSmallAreNamed) {
+  const auto data = e2e::CopyData("kupari");
+  std::filesystem::copy_file(data / "TONTO.PZX", data / "KUPARI.PZX",
+                             std::filesystem::copy_options::overwrite_existing);
+  const auto r = Show({"--headless", "--part", "5", "--data", data.string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "KUPARI.PZX: must be at least 400 pixels wide and at least 200 high, is 320 x 200\n");
 }
 
 TEST(Data, NamesAreMatchedWithoutRegardToCase) {
