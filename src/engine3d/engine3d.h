@@ -58,7 +58,9 @@ class Object {
   int32_t SIZER = 16384;         // display scale, 1.14, at most 16384
   const uint8_t* antialia = nullptr;  // 32768-entry colour table (styles 3, 5); borrowed
   const uint8_t* pal = nullptr;       // 768-byte palette (styles 3, 5); borrowed
-  std::unique_ptr<uint8_t[]> preenv;    // 256 x 256 lit-colour table of style 3, [level * 256 + colour]
+  // 256 x 256 lit-colour table of style 3, [level * 256 + colour]. Objects
+  // lit with the same palette and colour table share one table.
+  std::shared_ptr<const uint8_t[]> preenv;
   std::unique_ptr<uint16_t[]> preantis; // reserved beside preenv; never made
   int ambient = 0;               // lowest light level of style 3
   int lightadd = 0;              // light level added in style 3
@@ -117,7 +119,8 @@ class Object {
   // Texture coordinates by planar projection through the current camera
   // with the object turned to (rx, ry, rz).
   void FixTexture(const Bitmap* kuva, int rx, int ry, int rz);
-  // Builds preenv from pal, antialia and the highlight curve.
+  // Makes preenv from pal, antialia and the highlight curve (or takes the
+  // table another object made from the same ones).
   void CountPreenv();
 
   // Projects the transformed points and draws the visible triangles into

@@ -1,6 +1,7 @@
 // Fill styles, lighting and drawing objects over the rasterizer.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine3d/engine3d.h"
 #include "engine3d/fixed.h"
@@ -126,21 +127,52 @@ void Object::FixTexture(const Bitmap* kuva, int rx, int ry, int rz) {
   z[0] = keep[2];
 }
 
+namespace {
+
+// Lit-colour tables by what they were made from. A table lives while an
+// object holds it; its entry is dropped when it is found expired.
+struct LitTable {
+  std::vector<uint8_t> pal, antialia;
+  std::vector<int> lights;
+  std::weak_ptr<const uint8_t[]> table;
+};
+std::vector<LitTable> lit_tables;
+
+}  // namespace
+
 void Object::CountPreenv() {
-  if (!preenv) preenv = std::make_unique<uint8_t[]>(65536);
   if (!g_lights_on) CountBasicLights();
+  LitTable key;
+  if (pal && antialia) {
+    key.pal.assign(pal, pal + 768);
+    key.antialia.assign(antialia, antialia + 32768);
+  }
+  key.lights.assign(&g_lights[0][0], &g_lights[0][0] + 3 * 257);
+  std::erase_if(lit_tables, [](const LitTable& t) { return t.table.expired(); });
+  for (const LitTable& t : lit_tables) {
+    if (t.pal == key.pal && t.antialia == key.antialia && t.lights == key.lights) {
+      if (auto shared = t.table.lock()) {
+        preenv = shared;
+        return;
+      }
+    }
+  }
+  std::shared_ptr<uint8_t[]> table(new uint8_t[65536]);
   if (!pal || !antialia) {
     // Nothing to light with: every level shows the colour itself.
     for (int l = 0; l < 256; ++l)
-      for (int j = 0; j < 256; ++j) preenv[l * 256 + j] = static_cast<uint8_t>(j);
-    return;
+      for (int j = 0; j < 256; ++j) table[l * 256 + j] = static_cast<uint8_t>(j);
+  } else {
+    for (int j = 0; j < 256; ++j)
+      for (int l = 0; l < 256; ++l) {
+        int c[3];
+        for (int m = 0; m < 3; ++m) c[m] = std::min(((pal[3 * j + m] * l) >> 5) + g_lights[m][l], 255);
+        table[l * 256 + j] = antialia[((c[0] >> 3) << 10) + ((c[1] >> 3) << 5) + (c[2] >> 3)];
+      }
   }
-  for (int j = 0; j < 256; ++j)
-    for (int l = 0; l < 256; ++l) {
-      int c[3];
-      for (int m = 0; m < 3; ++m) c[m] = std::min(((pal[3 * j + m] * l) >> 5) + g_lights[m][l], 255);
-      preenv[l * 256 + j] = antialia[((c[0] >> 3) << 10) + ((c[1] >> 3) << 5) + (c[2] >> 3)];
-    }
+  preenv = table;
+  key.table = preenv;
+  lit_tables.push_back(std::move(key));
 }
 
 void Object::Ruudulle(uint8_t* pusk, int32_t* zbuff, int origx, int origy, int scale, int Xb1, int Yb1, int Xb2,

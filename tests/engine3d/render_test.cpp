@@ -116,6 +116,22 @@ TEST(Shading, LitColourTable) {
       {64, 10, col.Map(10, 10, 10)},      // 20 + 62 = 82
   };
   for (const Case& c : cases) EXPECT_EQ(o.preenv[c.level * 256 + c.colour], c.want) << c.level << " " << c.colour;
+
+  // Objects lit from the same palette and table share one table; another
+  // palette gets its own, and remaking one object's table leaves the
+  // other's alone.
+  Object same(0, 0, 0);
+  same.pal = col.pal.data();
+  same.antialia = col.table.data();
+  same.CountPreenv();
+  EXPECT_EQ(same.preenv, o.preenv);
+  Colours other;
+  other.pal[3 * 200] = 0;
+  same.pal = other.pal.data();
+  same.CountPreenv();
+  EXPECT_NE(same.preenv, o.preenv);
+  EXPECT_EQ(same.preenv[128 * 256 + 200], col.Map(18, 31, 18));
+  EXPECT_EQ(o.preenv[128 * 256 + 200], col.Map(31, 31, 18));
 }
 
 TEST(Shading, Visable) {
