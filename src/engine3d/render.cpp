@@ -13,9 +13,17 @@ using engine3d::Wrap;
 
 namespace {
 
-// Projected corners beyond this many pixels from the origin would overflow
-// the rasterizer's 16.16 edges: such triangles are not drawn.
-constexpr int64_t kGuardBand = 16383;
+// The rasterizer walks screen x in 16.16: a column or a difference of
+// columns beyond 32767 would wrap. Triangles reaching that far are not
+// drawn; all others are drawn exactly.
+bool FitsTheRasterizer(int32_t x0, int32_t x1, int32_t x2) {
+  constexpr int32_t kLimit = 32767;
+  const int32_t lo = std::min({x0, x1, x2}), hi = std::max({x0, x1, x2});
+  return lo >= -kLimit - 1 && hi <= kLimit && int64_t{hi} - lo <= kLimit;
+}
+
+// The 16.16 texture coordinates need the same.
+bool FitsTheRasterizer(const Bitmap* pic) { return pic->w <= 32767 && pic->h <= 32767; }
 
 }  // namespace
 
@@ -99,9 +107,9 @@ void Object::FixTexture(const Bitmap* kuva, int rx, int ry, int rz) {
   pic = kuva;
   if (!kuva) return;
   const int keep[3] = {x[0], y[0], z[0]};
-  x[0] = (rx + 1024) % 1024;
-  y[0] = (ry + 1024) % 1024;
-  z[0] = (rz + 1024) % 1024;
+  x[0] = static_cast<int>((int64_t{rx} + 1024) % 1024);
+  y[0] = static_cast<int>((int64_t{ry} + 1024) % 1024);
+  z[0] = static_cast<int>((int64_t{rz} + 1024) % 1024);
   CalcMatrix(camera);
   CalcPoints(0);
   int64_t minx = 0, maxx = 0, miny = 0, maxy = 0;
@@ -206,7 +214,8 @@ void Object::Ruudulle(uint8_t* pusk, int32_t* zbuff, int origx, int origy, int s
   // Texture coordinates stay inside the texture even if it was swapped for
   // a smaller one after FixTexture.
   auto tex = [&](int v, int size) { return std::clamp(v, 0, std::max(size - 1, 0)); };
-  const bool textured = (fillstyle == 2 || fillstyle == 3) && pic && pic->buf && pic->w > 0 && pic->h > 0;
+  const bool textured =
+      (fillstyle == 2 || fillstyle == 3) && pic && pic->buf && pic->w > 0 && pic->h > 0 && FitsTheRasterizer(pic);
 
   for (int n = 0; n < lastpoly; ++n) {
     const Poly* p = polys[n].get();
@@ -220,10 +229,7 @@ void Object::Ruudulle(uint8_t* pusk, int32_t* zbuff, int origx, int origy, int s
                      (c.x >= LEFTX && c.x <= RIGHTX);
     const bool iny = (a.y >= UPY && a.y <= DOWNY) || (b.y >= UPY && b.y <= DOWNY) || (c.y >= UPY && c.y <= DOWNY);
     if (!inx || !iny) continue;
-    bool huge = false;
-    for (const Projected* q : {&a, &b, &c})
-      huge |= std::abs(int64_t{q->x}) > kGuardBand || std::abs(int64_t{q->y}) > kGuardBand;
-    if (huge) continue;
+    if (!FitsTheRasterizer(a.x, b.x, c.x)) continue;
 
     switch (fillstyle) {
       case 0:

@@ -35,16 +35,24 @@ void _3DInit() {
   MakeCamera();
 }
 
+namespace {
+
+// (a + b + 1024) AND 1023; only the low bits matter, so 64-bit sums give
+// what 32-bit wrapping ones would.
+int Angle(int64_t a, int64_t b) { return static_cast<int>((a + b + 1024) & 1023); }
+
+}  // namespace
+
 void TurnCamera(int _x, int _y, int _z) {
-  cx = (cx + _x + 1024) & 1023;
-  cy = (cy + _y + 1024) & 1023;
-  cz = (cz + _z + 1024) & 1023;
+  cx = Angle(cx, _x);
+  cy = Angle(cy, _y);
+  cz = Angle(cz, _z);
 }
 
 void TurnCameraAbs(int _x, int _y, int _z) {
-  cx = (_x + 1024) & 1023;
-  cy = (_y + 1024) & 1023;
-  cz = (_z + 1024) & 1023;
+  cx = Angle(0, _x);
+  cy = Angle(0, _y);
+  cz = Angle(0, _z);
 }
 
 void PlaceCamera(int32_t _x, int32_t _y, int32_t _z) {

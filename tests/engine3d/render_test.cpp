@@ -200,7 +200,11 @@ TEST_F(Render, WhichTrianglesAreDrawn) {
       {"crosses the window, no corner inside in x", {-10, 50}, {400, 100}, {-5, 150}, -128, false},
       {"one corner inside in x, another in y", {100, -20}, {400, 300}, {-10, 50}, -128, true},
       {"no corner inside in y", {10, -10}, {60, 250}, {-40, 230}, -128, false},
-      {"too large to rasterize", {100, 100}, {30000, 150}, {120, 190}, -128, false},
+      // Screen x is walked in 16.16: columns and their spread up to 32767.
+      {"a corner beyond column 32767", {100, 100}, {32768, 150}, {120, 190}, -128, false},
+      {"corners 40000 columns apart", {-20000, 100}, {20000, 150}, {120, 190}, -128, false},
+      {"corners 32000 columns apart", {-16000, 100}, {16000, 150}, {120, 190}, -128, true},
+      {"far above and below", {100, -2000000000}, {300, 100}, {120, 2000000000}, -128, true},
   };
   for (const Case& c : cases) {
     RasterTest::SetUp();

@@ -69,6 +69,9 @@ TEST_F(Transform, Camera) {
   EXPECT_EQ(cx, 0);
   EXPECT_EQ(cy, 1023);
   EXPECT_EQ(cz, 6);
+  TurnCamera(INT32_MAX, INT32_MIN, 0);  // the low bits of the wrapped sums
+  EXPECT_EQ(cx, 1023);
+  EXPECT_EQ(cy, 1023);
 }
 
 // Where one point lands decides the order of the transforms: the object's
