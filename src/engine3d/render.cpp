@@ -288,6 +288,7 @@ void Object::Ruudulle(uint8_t* pusk, int32_t* zbuff, int origx, int origy, int s
 void DrawFrame(Object** obj, int numobj, uint8_t* puskuri, int32_t* zbuff, Matrix* cam, int origx, int origy,
                int scale, int Xb1, int Yb1, int Xb2, int Yb2) {
   if (!cam) cam = camera;
+  if (!obj) return;
   for (int i = 0; i < numobj; ++i) {
     Object* o = obj[i];
     if (!o) continue;

@@ -73,8 +73,9 @@ class DepthWalk {
     exact_ = n > 0 && adz * last_k <= INT32_MAX;
     if (exact_) {
       neg_ = dz < 0;
-      qs_ = static_cast<uint32_t>(adz / n);
-      rs_ = static_cast<uint32_t>(adz % n);
+      const uint32_t a = static_cast<uint32_t>(adz), d = static_cast<uint32_t>(n);
+      qs_ = a / d;
+      rs_ = a % d;
     }
   }
   // The depth of pixel k; called for k = 0, 1, 2 ... in turn.
