@@ -28,7 +28,7 @@ void Walk(int64_t x1, int64_t y1, int64_t x2, int64_t y2, bool xmajor, int64_t l
   if (first > last) return;
   // State after the steps before `first`: err = (k * minor) mod slope.
   const uint64_t k = static_cast<uint64_t>(first - ma1);
-  const uint64_t total = k * minor;  // below 2^64: k <= slope < 2^33, minor <= slope
+  const uint64_t total = k * minor;  // below 2^64: k <= slope < 2^32, minor <= slope
   uint64_t err = total % slope;
   int64_t mi = mi1 + s * static_cast<int64_t>(total / slope);
   for (int64_t ma = first; ma <= last; ++ma) {
