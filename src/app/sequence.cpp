@@ -10,6 +10,7 @@
 #include "effects/evolution.h"
 #include "effects/yard.h"
 #include "effects/portraits.h"
+#include "effects/gears.h"
 #include "effects/creatures.h"
 #include "effects/tunnel.h"
 
@@ -76,8 +77,17 @@ void Run(int first) {
   e2.reset();
   e3.reset();
 
-  // The last parts are loaded one at a time. (The gears, part 5, are not
-  // built yet and are absent from the sequence.)
+  // The last parts are loaded one at a time.
+  if (!demoend && first <= 5) {
+    auto e1 = std::make_unique<Effect_1>();
+    if (e1->error != 0) {
+      // Without its ring of frame buffers the part cannot run; the show goes on.
+      std::fprintf(stderr, "gears: not enough memory for the ring of frame buffers; the part is skipped\n");
+    } else {
+      Started(5);
+      e1->Show(1000);
+    }
+  }
   if (!demoend && first <= 6) {
     auto e6 = std::make_unique<Effect_6>();
     Started(6);
@@ -111,7 +121,7 @@ int RunShow(int first_part) {
 
 int ShowTicks(int first_part) {
   // Ticks of each part as it runs without keys (0: not in the show).
-  static constexpr int kPartTicks[8] = {0, 1000, 1850, 500, 1360, 0, 1000, 400};
+  static constexpr int kPartTicks[8] = {0, 1000, 1850, 500, 1360, 1901, 1000, 400};
   int ticks = 0;
   for (int part = std::max(1, first_part); part <= 7; ++part) ticks += kPartTicks[part];
   return ticks;

@@ -15,6 +15,9 @@ inline int32_t Mul(int64_t a, int32_t b) {
 }
 inline int32_t Shl16(int32_t a) { return static_cast<int32_t>(static_cast<uint32_t>(a) << 16); }
 // Division truncating toward zero, wrapped; a zero divisor gives 0.
-inline int32_t Div(int32_t a, int64_t b) { return b == 0 ? 0 : Wrap(static_cast<int64_t>(a) / b); }
+inline int32_t Div(int32_t a, int64_t b) {
+  if (b > 0 && b <= INT32_MAX) return a / static_cast<int32_t>(b);  // the usual case, a 32-bit division
+  return b == 0 ? 0 : Wrap(static_cast<int64_t>(a) / b);
+}
 
 }  // namespace wrap

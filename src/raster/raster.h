@@ -62,3 +62,43 @@ void thlineGZ(int32_t x1k, int32_t x2k, int32_t yk, int32_t texx1, int32_t texx2
 void DrawPolyText(int32_t wx1, int32_t wy1, int32_t tx1, int32_t ty1, int32_t wx2, int32_t wy2, int32_t tx2,
                   int32_t ty2, int32_t wx3, int32_t wy3, int32_t tx3, int32_t ty3, uint8_t* where,
                   const Bitmap* from, int trans, int32_t* zbuff, int32_t z1, int32_t z2, int32_t z3);
+
+// As DrawPolyText with a light level per corner (0..255), interpolated like
+// a colour; every texel is drawn as precalc[light * 256 + texel]. antialias,
+// pal and preanti are passed along to the fillers and do not affect the
+// output.
+void DrawPolyTextGouraud(int32_t wx1, int32_t wy1, int32_t tx1, int32_t ty1, uint8_t c1, int32_t wx2, int32_t wy2,
+                         int32_t tx2, int32_t ty2, uint8_t c2, int32_t wx3, int32_t wy3, int32_t tx3, int32_t ty3,
+                         uint8_t c3, uint8_t* where, const Bitmap* from, const uint8_t* antialias,
+                         const uint8_t* pal, const uint8_t* precalc, const uint16_t* preanti, int32_t* zbuff,
+                         int32_t z1, int32_t z2, int32_t z3);
+
+// A triangle whose palette index is interpolated between its corners.
+void DrawPolyGour(int32_t x1, int32_t y1, uint8_t c1, int32_t x2, int32_t y2, uint8_t c2, int32_t x3, int32_t y3,
+                  uint8_t c3, uint8_t* where, int32_t* zbuff, int32_t z1, int32_t z2, int32_t z3);
+// A triangle in one palette index.
+void DrawPoly(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, uint8_t color, uint8_t* where,
+              int32_t* zbuff, int32_t z1, int32_t z2, int32_t z3);
+
+// ---- Highlight curve --------------------------------------------------------
+// What each colour channel gains at light level 0..256: a hump that is 0 at
+// both ends and 151 in the middle; the three rows are equal. Filled once, on
+// first use, by CountBasicLights, which sets g_lights_on.
+extern int g_lights[3][257];
+extern int g_lights_on;
+void CountBasicLights();
+
+// ---- Lines ------------------------------------------------------------------
+// Both step along the longer axis with an integer error term, end points
+// inclusive, and test every pixel against the clip window.
+
+// A line in palette index vari; with zbuff, depth runs from syv1 to syv2
+// and the usual strict depth test applies.
+void Line(int x1, int y1, int x2, int y2, uint8_t vari, uint8_t* pusk, int32_t* zbuff, int32_t syv1,
+          int32_t syv2);
+// An antialiased line in the 5-bit colour (R, G, B): each step blends the
+// line into two neighbouring pixels, the background read through pal (768
+// bytes) and darkened, the result mapped back through antialia (32768
+// entries, r * 1024 + g * 32 + b).
+void SmoothLine(int x1, int y1, int x2, int y2, int R, int G, int B, const uint8_t* antialia, const uint8_t* pal,
+                uint8_t* pusk);

@@ -58,6 +58,40 @@ struct SpanTarget {
   int32_t* zbuff = nullptr;
 };
 
+// The depth of pixel k of a run, z1 + (k * dz) / n with the product wrapped
+// to 32 bits and the quotient truncated, walked without a division per pixel
+// whenever the product cannot wrap (n = 0 gives z1 throughout).
+class DepthWalk {
+ public:
+  DepthWalk(int32_t z1, int32_t dz, int32_t n, int32_t last_k) : z1_(z1), dz_(dz), n_(n) {
+    const int64_t adz = dz < 0 ? -static_cast<int64_t>(dz) : dz;
+    exact_ = n > 0 && adz * last_k <= INT32_MAX;
+    if (exact_) {
+      neg_ = dz < 0;
+      const uint32_t a = static_cast<uint32_t>(adz), d = static_cast<uint32_t>(n);
+      qs_ = a / d;
+      rs_ = a % d;
+    }
+  }
+  // The depth of pixel k; called for k = 0, 1, 2 ... in turn.
+  int32_t Next(int32_t k) {
+    if (!exact_) return n_ == 0 ? z1_ : Add(z1_, Mul(k, dz_) / n_);
+    const int32_t z = Add(z1_, neg_ ? -static_cast<int32_t>(q_) : static_cast<int32_t>(q_));
+    q_ += qs_;
+    r_ += rs_;
+    if (r_ >= static_cast<uint32_t>(n_)) {
+      r_ -= static_cast<uint32_t>(n_);
+      ++q_;
+    }
+    return z;
+  }
+
+ private:
+  int32_t z1_, dz_, n_;
+  bool exact_ = false, neg_ = false;
+  uint32_t q_ = 0, r_ = 0, qs_ = 0, rs_ = 0;
+};
+
 inline uint8_t Texel(const uint8_t* texture, int twid, int32_t u, int32_t v) {
   return texture[static_cast<int64_t>(u >> 16) + static_cast<int64_t>(v >> 16) * twid];
 }
@@ -130,9 +164,11 @@ inline void Span(int32_t x1, int32_t x2, int32_t yk, SpanEnds e, const SpanTarge
   // Depth spreads over the clipped run: one step less for the Gouraud span.
   [[maybe_unused]] const int32_t zn = kind == Fill::Gouraud ? x2 - x1 : x2 - x1 + 1;
 
+  [[maybe_unused]] DepthWalk zwalk(e.z1, dz, zn, x2 - x1);
+
   for (int32_t x = x1, k = 0; x <= x2; ++x, ++k) {
     if constexpr (depth) {
-      const int32_t z = zn == 0 ? e.z1 : Add(e.z1, Mul(k, dz) / zn);
+      const int32_t z = zwalk.Next(k);
       if (zrow[x] >= z) {
         hc += static_cast<uint32_t>(dhc);
         u += static_cast<uint32_t>(dtx);

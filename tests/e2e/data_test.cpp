@@ -51,6 +51,7 @@ TEST(Data, MissingColourTableIsFatal) {
       {"Cells.dat", "3", "Cells.dat puuttuu"},
       {"Alkutext.dat", "2", "Alkutext.dat puuttuu"},
       {"eff4al2.dat", "1", "eff4al2.dat puuttuu"},
+      {"rovat.dat", "5", "rovat.dat puuttuu"},
   };
   for (const auto& c : cases) {
     const auto data = e2e::CopyData("tables");
@@ -98,6 +99,13 @@ TEST(Data, PictureCutShortIsShownAndNamed) {
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(r.err, "seitseman: BRAIN.PZX ends before its last 64536 pixels; they show as colour 255\n");
   EXPECT_NE(r.out.find("Loputtomaan suohautaan..."), std::string::npos) << r.out;
+TEST(Data, GearTexturesTooSmallAreNamed) {
+  const auto data = e2e::CopyData("kupari");
+  std::filesystem::copy_file(data / "TONTO.PZX", data / "KUPARI.PZX",
+                             std::filesystem::copy_options::overwrite_existing);
+  const auto r = Show({"--headless", "--part", "5", "--data", data.string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "KUPARI.PZX: must be at least 400 x 200 pixels, is 320 x 200\n");
 }
 
 TEST(Data, NamesAreMatchedWithoutRegardToCase) {

@@ -21,8 +21,8 @@ namespace {
 const char* const kHashFile = SEITSEMAN_SOURCE_DIR "/tests/e2e/frame_hashes.txt";
 
 // (part, tick counted from the part's start)
-const std::pair<int, int> kChosen[] = {{1, 150}, {1, 700}, {2, 300}, {2, 1830}, {3, 100}, {3, 400},
-                                       {4, 150}, {4, 1200}, {6, 300}, {6, 900}, {7, 150}, {7, 330}};
+const std::pair<int, int> kChosen[] = {{1, 150}, {1, 700}, {2, 300}, {2, 1830}, {3, 100},  {3, 400},  {4, 150},
+                                       {4, 1200}, {5, 300}, {5, 1250}, {6, 300}, {6, 900}, {7, 150}, {7, 330}};
 
 // A fingerprint of every data file, names and bytes, in name order.
 std::string DataFingerprint() {

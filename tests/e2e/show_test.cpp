@@ -42,7 +42,7 @@ TEST(Show, EscEndsTheShowOtherKeysOnlyThePart) {
 }
 
 TEST(Show, EscAndOtherKeysInEachPart) {
-  for (const char* part : {"1", "2", "3", "4", "6", "7"}) {
+  for (const char* part : {"1", "2", "3", "4", "5", "6", "7"}) {
     const auto esc = Show({"--part", part, "--keys", "20:esc", "--data", SEITSEMAN_DATA_DIR});
     EXPECT_EQ(esc.status, 0) << part;
     EXPECT_NE(esc.out.find(kAborted), std::string::npos) << "part " << part << ": " << esc.out;
@@ -50,6 +50,24 @@ TEST(Show, EscAndOtherKeysInEachPart) {
     EXPECT_EQ(space.status, 0) << part;
     EXPECT_NE(space.out.find(kFarewell), std::string::npos) << "part " << part << ": " << space.out;
   }
+}
+
+// The gears compute their first frames before showing any: a key waiting
+// then ends the part before anything is shown.
+TEST(Show, KeyBeforeTheGearsShowEndsThemUnseen) {
+  auto gears_frames = [](const std::string& report) {
+    const auto at = report.find("gears");
+    return at == std::string::npos ? -1 : std::atoi(report.c_str() + at + 5);
+  };
+  const auto space = Show({"--part", "5", "--keys", "0:space", "--timedemo", "--data", SEITSEMAN_DATA_DIR});
+  EXPECT_EQ(space.status, 0);
+  EXPECT_EQ(gears_frames(space.out), 0) << space.out;
+  EXPECT_NE(space.out.find("creatures"), std::string::npos) << space.out;
+  EXPECT_NE(space.out.find(kFarewell), std::string::npos) << space.out;
+  const auto esc = Show({"--part", "5", "--keys", "0:esc", "--timedemo", "--data", SEITSEMAN_DATA_DIR});
+  EXPECT_EQ(gears_frames(esc.out), 0) << esc.out;
+  EXPECT_EQ(esc.out.find("creatures"), std::string::npos) << esc.out;
+  EXPECT_NE(esc.out.find(kAborted), std::string::npos) << esc.out;
 }
 
 TEST(Show, CapturesTheTunnelFrameByFrame) {

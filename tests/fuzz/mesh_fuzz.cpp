@@ -110,17 +110,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < 768; ++i) pal[i] = static_cast<uint8_t>(i % 64);
   std::vector<uint8_t> dest(kMorphDestBytes);  // exactly: the sanitizer sees one byte past it
   auto t = [&](int i) { return Tail(data, size, i); };
-  MLEFTX = static_cast<int8_t>(t(0)) * 4;
-  MRIGHTX = static_cast<int8_t>(t(1)) * 4;
-  MUPY = static_cast<int8_t>(t(2)) * 4;
-  MDOWNY = static_cast<int8_t>(t(3)) * 4;
-  MLEVX = (t(4) & 1) ? static_cast<int16_t>(t(5) | t(6) << 8) : 320;
+  SetMorphWindow({.left = static_cast<int8_t>(t(0)) * 4,
+                  .right = static_cast<int8_t>(t(1)) * 4,
+                  .up = static_cast<int8_t>(t(2)) * 4,
+                  .down = static_cast<int8_t>(t(3)) * 4,
+                  .levx = (t(4) & 1) ? static_cast<int16_t>(t(5) | t(6) << 8) : 320});
   const int x = static_cast<int8_t>(t(7)) * 4, y = static_cast<int8_t>(t(8)) * 4;
   // Scales up to 32 %: the paths are those of any scale, the pixels fewer.
   const int percent = (t(9) | t(10) << 8) % 1001, percenti = (t(11) & 0x1f) + 1;
   m.Ruudulle(x, y, &tex1, &tex2, percent, dest.data(), pal, table.data(), percenti, (t(11) & 0x80) ? -1 : 1);
   MorphWindowWholeScreen();
-  MLEVX = 320;
   // Plane 2 holds the working positions of every used point.
   for (int i = 0; i < kMorphSlots; ++i) FUZZ_CHECK((m.points[i][2] != nullptr) == (m.points[i][0] != nullptr));
   return 0;

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "raster/spans.h"
 #include "raster_fixture.h"
 
 namespace {
@@ -246,5 +248,24 @@ TEST_F(RasterTest, TransparentAndLitPixelRules) {
     EXPECT_EQ(at(5, y), c.clamped) << c.hc;
     EXPECT_EQ(at(5, y + 1), c.wrapped) << c.hc;
     y += 2;
+  }
+}
+
+// The per-pixel depth walked without division equals z1 + (k * dz) / n with
+// the product wrapped to 32 bits, for small and huge depths alike.
+TEST(DepthWalk, MatchesTheDivision) {
+  std::mt19937 rng(4);
+  std::uniform_int_distribution<int32_t> any(INT32_MIN, INT32_MAX);
+  for (int n = 0; n < 20000; ++n) {
+    const int32_t len = std::uniform_int_distribution<int32_t>(0, 400)(rng);
+    const int32_t shift = n % 31;
+    const int32_t z1 = any(rng) >> (n % 3 == 0 ? 0 : shift), z2 = any(rng) >> (n % 5 == 0 ? 0 : shift);
+    const int32_t dz = raster::Sub(z2, z1);
+    const int32_t divisor = len + (n % 2);  // thlineZ divides by the pixel count, gouraud_hlineZ by one less
+    raster::DepthWalk walk(z1, dz, divisor, len);
+    for (int32_t k = 0; k <= len; ++k) {
+      const int32_t want = divisor == 0 ? z1 : raster::Add(z1, raster::Mul(k, dz) / divisor);
+      ASSERT_EQ(walk.Next(k), want) << z1 << " " << z2 << " " << divisor << " k " << k;
+    }
   }
 }

@@ -264,6 +264,9 @@ struct Metal {
 
 Rgb Shade(Rgb c, double f) { return Scale(c, f); }
 
+// The brightness at which the gear textures are stored (see MakePortraits).
+constexpr double kGearTextureLevel = 0.6;
+
 Picture Textures() {
   Picture t(400, 200);
   const Metal copper{{196, 112, 60}, {92, 40, 20}};
@@ -386,7 +389,14 @@ void MakePortraits(const std::filesystem::path& dir) {
   WritePzx(dir, "ROVAT.PZX", MapPicture(strip, pal, 0, 255, true), strip.w, strip.h, pal);
   WritePzx(dir, "ROVATAUS.pZX", MapPicture(gallery, pal, 0, 255, true), 320, 200, pal);
   WritePzx(dir, "POHJAT.PZX", MapPicture(workshop, pal, 0, 255, true), 320, 200, pal);
-  WritePzx(dir, "KUPARI.PZX", MapPicture(textures, pal, 1, 255, true), textures.w, textures.h, pal);
+  // The gears light a texel up to twice its brightness, so the textures are
+  // stored darker than they look: fully lit faces show the metal's own
+  // colour instead of washing out to yellow. They are mapped onto the shared
+  // palette (whose dark copper shades come from the lit variants) without
+  // dithering, which would speckle the few dark shades.
+  Picture stored = textures;
+  for (Rgb& c : stored.px) c = Scale(c, kGearTextureLevel);
+  WritePzx(dir, "KUPARI.PZX", MapPicture(stored, pal, 1, 255, false), textures.w, textures.h, pal);
   WriteBytes(dir, "rovat.dat", ColourTable(pal));
 
   for (int k = 0; k < 4; ++k) {
