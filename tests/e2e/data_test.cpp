@@ -78,6 +78,8 @@ TEST(Data, PictureSmallerThanItsPartReadsItIsFatal) {
       {"Cells.pzx", "3", 50, 300, "Cells.pzx: must be at least 50 x 310 pixels, is 50 x 300\n"},
       {"EVOLUUT.PZX", "3", 1, 1, "EVOLUUT.PZX: must be at least 140 x 690 pixels, is 1 x 1\n"},
       {"ROVATAUS.pZX", "4", 1, 1, "ROVATAUS.pZX: must be 320 pixels wide and at least 200 high, is 1 x 1\n"},
+      {"KUPARI.PZX", "5", 320, 200, "KUPARI.PZX: must be at least 400 x 200 pixels, is 320 x 200\n"},
+      {"POHJAT.PZX", "5", 320, 199, "POHJAT.PZX: must be 320 pixels wide and at least 200 high, is 320 x 199\n"},
       {"TECCNO.PZX", "6", 700, 100, "TECCNO.PZX: must be at least 800 x 100 pixels, is 700 x 100\n"},
       {"TONTO.PZX", "7", 1, 1, "TONTO.PZX: must be at least 320 x 200 pixels, is 1 x 1\n"},
       {"BRAIN.PZX", "7", 256, 255,
@@ -99,13 +101,6 @@ TEST(Data, PictureCutShortIsShownAndNamed) {
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(r.err, "seitseman: BRAIN.PZX ends before its last 64536 pixels; they show as colour 255\n");
   EXPECT_NE(r.out.find("Loputtomaan suohautaan..."), std::string::npos) << r.out;
-TEST(Data, GearTexturesTooSmallAreNamed) {
-  const auto data = e2e::CopyData("kupari");
-  std::filesystem::copy_file(data / "TONTO.PZX", data / "KUPARI.PZX",
-                             std::filesystem::copy_options::overwrite_existing);
-  const auto r = Show({"--headless", "--part", "5", "--data", data.string()});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "KUPARI.PZX: must be at least 400 x 200 pixels, is 320 x 200\n");
 }
 
 TEST(Data, NamesAreMatchedWithoutRegardToCase) {

@@ -14,6 +14,7 @@
 #include "effects_fixture.h"
 #include "engine3d/engine3d.h"
 #include "morph/morph.h"
+#include "raster/raster.h"
 
 namespace {
 
