@@ -139,6 +139,23 @@ class Morph {
   void DeleteLine(int k);
   void DeletePoly(int k);
 
+  // Drawing the mesh over a picture, in palette index c, into `puskuri`
+  // (the rasterizer's destination: rows LEVX bytes apart, RasterRows rows)
+  // at the positions of `plane`: 0, 1, or 2 for those of the last
+  // Ruudulle(); another plane draws nothing. Lines go through Line() without
+  // depth buffer. Before drawing, each sets the rasterizer's clip window to
+  // the mesh rectangle 0 .. maxx-1 x 0 .. maxy-1 and leaves it so.
+  // Line i from its p1 to its p2. Slot -1 does nothing; any other slot sets
+  // the window, even when it is empty and nothing is drawn.
+  void DrawLine(uint8_t c, int plane, uint8_t* puskuri, int i);
+  // DrawLine for every slot 0 .. 99, so the window is always set.
+  void DrawLines(uint8_t c, int plane, uint8_t* puskuri);
+  // Point `dot` as a 7 x 7 cross, its two diagonals. Slot -1 or an empty
+  // slot does nothing, the window included.
+  void DrawDot(uint8_t c, int plane, uint8_t* puskuri, int dot);
+  // DrawDot for every used point slot in ascending order.
+  void DrawDots(uint8_t c, int plane, uint8_t* puskuri);
+
   // Draws the mesh into `puskuri` (rows MLEVX bytes apart, 64000 bytes) as a
   // morph from bmp2 (percent 0) to bmp1 (percent 1000), with the mesh origin
   // at (x, y), scaled by percenti percent and mirrored about column maxx / 2

@@ -1,12 +1,17 @@
-// Editing a morph mesh: hit tests, splits, moves and deletes, and a long run
-// of random edits that must always leave a mesh that saves and loads back.
+// Editing a morph mesh: hit tests, splits, moves and deletes, a long run of
+// random edits that must always leave a mesh that saves and loads back, and
+// drawing the mesh as lines and crosses.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
+#include <functional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "morph/morph.h"
+#include "raster/raster.h"
 
 namespace fs = std::filesystem;
 
@@ -224,6 +229,153 @@ TEST(MeshEdit, RandomEditsAlwaysSaveAndLoadBack) {
     ASSERT_EQ(back.LoadPath(file), "") << "run " << run;
     EXPECT_EQ(Snapshot(back), Snapshot(m)) << "run " << run;
   }
+}
+
+// ---- Drawing ----------------------------------------------------------------
+
+using Px = std::pair<int, int>;  // column, row
+
+// A 320 x 200 screen between two guard bands that nothing may touch.
+class GuardedScreen {
+ public:
+  static constexpr int kGuard = 640;
+  static constexpr uint8_t kCanary = 0xA5;
+  GuardedScreen() : bytes_(kGuard + 64000 + kGuard, kCanary) { std::fill_n(screen(), 64000, 0); }
+  uint8_t* screen() { return bytes_.data() + kGuard; }
+  bool GuardsIntact() const {
+    for (int i = 0; i < kGuard; i++) {
+      if (bytes_[i] != kCanary || bytes_[kGuard + 64000 + i] != kCanary) return false;
+    }
+    return true;
+  }
+  // Every pixel written, each of which must be colour c.
+  std::set<Px> Drawn(uint8_t c) {
+    std::set<Px> out;
+    for (int p = 0; p < 64000; p++) {
+      if (screen()[p] == 0) continue;
+      EXPECT_EQ(screen()[p], c) << "pixel " << p % 320 << "," << p / 320;
+      out.insert({p % 320, p / 320});
+    }
+    return out;
+  }
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
+
+// n pixels from (x, y) in steps of (dx, dy).
+std::set<Px> Steps(int x, int y, int dx, int dy, int n) {
+  std::set<Px> out;
+  for (int k = 0; k < n; k++) out.insert({x + k * dx, y + k * dy});
+  return out;
+}
+
+std::set<Px> Join(std::initializer_list<std::set<Px>> parts) {
+  std::set<Px> out;
+  for (const auto& part : parts) out.insert(part.begin(), part.end());
+  return out;
+}
+
+// The marker of a point at (px, py) within w x h: both diagonals of its
+// 7 x 7 square as the line stepper draws them, each one column to the side.
+std::set<Px> Cross(int px, int py, int w = 320, int h = 200) {
+  std::set<Px> out;
+  for (const Px& p : Join({Steps(px - 2, py - 3, 1, 1, 7), Steps(px + 2, py - 3, -1, 1, 7)})) {
+    if (p.first >= 0 && p.first < w && p.second >= 0 && p.second < h) out.insert(p);
+  }
+  return out;
+}
+
+TEST(MeshEdit, DrawsLinesAndCrossesInsideTheMeshAndTheScreen) {
+  struct Pt {
+    int x0, y0, x1, y1;  // position in planes 0 and 1, set without clamping
+  };
+  struct DrawCase {
+    const char* what;
+    int maxx, maxy;
+    std::vector<Pt> points;
+    std::vector<Px> lines;
+    std::function<void(Morph&, uint8_t*)> draw;
+    std::set<Px> want;
+    bool sets_window;
+  };
+  constexpr uint8_t c = 0xB7;
+  const std::vector<Pt> two = {{2, 3, 20, 10}, {12, 4, 20, 15}, {30, 5, 0, 0}, {30, 8, 0, 0}};
+  const DrawCase cases[] = {
+      {"a line in plane 0", 40, 30, two, {{0, 1}}, [](Morph& m, uint8_t* s) { m.DrawLine(c, 0, s, 0); },
+       Join({Steps(2, 3, 1, 0, 9), Steps(11, 4, 1, 0, 2)}), true},
+      {"the same line in plane 1", 40, 30, two, {{0, 1}}, [](Morph& m, uint8_t* s) { m.DrawLine(c, 1, s, 0); },
+       Steps(20, 10, 0, 1, 6), true},
+      {"the same line at the last render's positions", 40, 30, two, {{0, 1}},
+       [](Morph& m, uint8_t* s) { m.DrawLine(c, 2, s, 0); }, {{0, 0}}, true},
+      {"every line", 40, 30, two, {{0, 1}, {2, 3}}, [](Morph& m, uint8_t* s) { m.DrawLines(c, 0, s); },
+       Join({Steps(2, 3, 1, 0, 9), Steps(11, 4, 1, 0, 2), Steps(30, 5, 0, 1, 4)}), true},
+      {"an empty slot or another plane draws nothing but sets the window", 40, 30, two, {{0, 1}},
+       [](Morph& m, uint8_t* s) {
+         m.DrawLine(c, 0, s, 7);
+         m.DrawLine(c, 3, s, 0);
+         m.DrawDot(c, -1, s, 0);
+       },
+       {}, true},
+      {"-1 and an empty point slot do nothing at all", 40, 30, two, {{0, 1}},
+       [](Morph& m, uint8_t* s) {
+         m.DrawLine(c, 0, s, -1);
+         m.DrawDot(c, 0, s, -1);
+         m.DrawDot(c, 0, s, 9);
+       },
+       {}, false},
+      {"a cross", 40, 30, {{10, 10, 0, 0}}, {}, [](Morph& m, uint8_t* s) { m.DrawDot(c, 0, s, 0); },
+       {{8, 7}, {9, 8}, {10, 9}, {11, 10}, {12, 11}, {13, 12}, {14, 13},
+        {12, 7}, {11, 8}, {9, 10}, {8, 11}, {7, 12}, {6, 13}},
+       true},
+      {"crosses at the corners of the screen", 320, 200,
+       {{0, 0, 0, 0}, {319, 0, 0, 0}, {319, 199, 0, 0}, {0, 199, 0, 0}, {160, 100, 0, 0}}, {},
+       [](Morph& m, uint8_t* s) { m.DrawDots(c, 0, s); },
+       Join({Cross(0, 0), Cross(319, 0), Cross(319, 199), Cross(0, 199), Cross(160, 100)}), true},
+      {"a mesh smaller than the screen clips to its own rectangle", 40, 30,
+       {{0, 5, 0, 0}, {100, 5, 0, 0}, {38, 28, 0, 0}}, {{0, 1}},
+       [](Morph& m, uint8_t* s) {
+         m.DrawLines(c, 0, s);
+         m.DrawDot(c, 0, s, 2);
+       },
+       Join({Steps(0, 5, 1, 0, 40), Cross(38, 28, 40, 30)}), true},
+      {"a mesh larger than the screen clips to the screen", 400, 300,
+       {{322, 50, 0, 0}, {-50, 100, 0, 0}, {400, 100, 0, 0}, {10, 190, 0, 0}, {10, 260, 0, 0}}, {{1, 2}, {3, 4}},
+       [](Morph& m, uint8_t* s) {
+         m.DrawLines(c, 0, s);
+         m.DrawDots(c, 0, s);
+       },
+       Join({Steps(0, 100, 1, 0, 320), Steps(10, 190, 0, 1, 10), Cross(10, 190), {{319, 52}, {318, 53}}}), true},
+      {"points at the ends of the int range", 320, 200,
+       {{INT_MIN, INT_MIN, 0, 0}, {INT_MAX, INT_MAX, 0, 0}, {INT_MAX, INT_MIN, 0, 0}}, {{0, 1}},
+       [](Morph& m, uint8_t* s) {
+         m.DrawLines(c, 0, s);
+         m.DrawDots(c, 0, s);
+       },
+       Steps(1, 0, 1, 1, 200), true},
+  };
+  for (const DrawCase& t : cases) {
+    SCOPED_TRACE(t.what);
+    LEVX = 320, RasterRows = 200;
+    LEFTX = 5, UPY = 6, RIGHTX = 7, DOWNY = 8;
+    Morph m(t.maxx, t.maxy);
+    m.Clear();
+    for (const Pt& p : t.points) {
+      const int k = m.NewPoint(0, 0, 0, 0);
+      m.MovePoint(k, p.x0, p.y0, 0);
+      m.MovePoint(k, p.x1, p.y1, 1);
+    }
+    for (const Px& l : t.lines) ASSERT_NE(m.NewLine(l.first, l.second), -1);
+    GuardedScreen screen;
+    t.draw(m, screen.screen());
+    EXPECT_TRUE(screen.GuardsIntact());
+    EXPECT_EQ(screen.Drawn(c), t.want);
+    const std::vector<int> window{LEFTX, UPY, RIGHTX, DOWNY};
+    const std::vector<int> want_window =
+        t.sets_window ? std::vector<int>{0, 0, t.maxx - 1, t.maxy - 1} : std::vector<int>{5, 6, 7, 8};
+    EXPECT_EQ(window, want_window);
+  }
+  LEFTX = 0, UPY = 0, RIGHTX = 319, DOWNY = 199;
 }
 
 }  // namespace
