@@ -145,13 +145,16 @@ class Morph {
   // Ruudulle(); another plane draws nothing. Lines go through Line() without
   // depth buffer. Before drawing, each sets the rasterizer's clip window to
   // the mesh rectangle 0 .. maxx-1 x 0 .. maxy-1 and leaves it so.
+
   // Line i from its p1 to its p2. Slot -1 does nothing; any other slot sets
   // the window, even when it is empty and nothing is drawn.
   void DrawLine(uint8_t c, int plane, uint8_t* puskuri, int i);
   // DrawLine for every slot 0 .. 99, so the window is always set.
   void DrawLines(uint8_t c, int plane, uint8_t* puskuri);
-  // Point `dot` as a 7 x 7 cross, its two diagonals. Slot -1 or an empty
-  // slot does nothing, the window included.
+  // Point `dot` as a cross: the two diagonals of the 7 x 7 square around
+  // it, from (x-3, y-3) to (x+3, y+3) and from (x-3, y+3) to (x+3, y-3).
+  // Line() draws an exact diagonal one column to the side, so the arms meet
+  // at (x, y-1). Slot -1 or an empty slot does nothing, the window included.
   void DrawDot(uint8_t c, int plane, uint8_t* puskuri, int dot);
   // DrawDot for every used point slot in ascending order.
   void DrawDots(uint8_t c, int plane, uint8_t* puskuri);
