@@ -1,5 +1,5 @@
 // Fuzz target of the picture tool's reader (PNG and 256-colour PCX): a file is
-// refused with one line naming its kind and leaves the picture as it was, or
+// refused with one line of text naming its kind and leaves the picture as it was, or
 // gives a whole picture; a PCX picture takes its colours from its palette;
 // a picture of up to 256 colours written as a paletted PNG reads back the same.
 #include <zlib.h>
@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   material::Picture pic(1, 1, {1, 2, 3}, 4);
   const std::string problem = pzx::ReadPictureBytes(file.data(), file.size(), pic);
   if (!problem.empty()) {
-    FUZZ_CHECK(problem.find('\n') == std::string::npos);
+    // One line of plain text, whatever bytes the file held.
+    for (char c : problem) FUZZ_CHECK(c >= 0x20 && c < 0x7f);
     if (png) FUZZ_CHECK(problem.find("PNG") != std::string::npos);
     if (pcx) FUZZ_CHECK(problem.find("PCX") != std::string::npos);
     if (!png && !pcx) FUZZ_CHECK(problem == "neither a PNG nor a PCX picture");
