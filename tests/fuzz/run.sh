@@ -2,14 +2,14 @@
 # Runs the fuzz targets of a fuzz build, each for a bounded time, on its own
 # corpus (BUILD/fuzz-corpus/NAME, kept and grown from run to run) and the seeds
 # made from the generated data. Prints the executions of each target.
-#   tests/fuzz/run.sh BUILD SECONDS [NAME...]      NAME: pzx mesh palette options
+#   tests/fuzz/run.sh BUILD SECONDS [NAME...]      NAME: pzx mesh palette options picture
 # More libFuzzer flags go in SEITSEMAN_FUZZ_FLAGS (for example -runs=10000000).
 set -euo pipefail
 build=$1
 seconds=$2
 shift 2
 names=("$@")
-[ ${#names[@]} -gt 0 ] || names=(pzx mesh palette options)
+[ ${#names[@]} -gt 0 ] || names=(pzx mesh palette options picture)
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 read -r -a flags <<<"${SEITSEMAN_FUZZ_FLAGS:-}"

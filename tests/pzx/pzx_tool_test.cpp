@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 
 #include "commands.h"
@@ -94,6 +95,11 @@ TEST_F(PzxTool, ReadsPcxOfCommonProgramsAndRefusesOthers) {
     f[at] = v;
     return f;
   };
+  // 16-bit header fields set to the given values.
+  auto with_fields = [](std::vector<uint8_t> f, std::initializer_list<std::pair<size_t, int>> fields) {
+    for (auto [at, v] : fields) f[at] = uint8_t(v), f[at + 1] = uint8_t(v >> 8);
+    return f;
+  };
   const std::vector<uint8_t> good = Pcx(0, 2, 2, 2, {1, 2, 3, 4});
   struct Case {
     const char* name;
@@ -107,6 +113,10 @@ TEST_F(PzxTool, ReadsPcxOfCommonProgramsAndRefusesOthers) {
       {"nopal.pcx", Pcx(0, 2, 2, 2, {1, 2, 3, 4}, false), "without a 256-colour palette"},
       {"short.pcx", Pcx(0, 2, 2, 2, {1, 2, 3}), "ends early"},
       {"narrow.pcx", Pcx(0, 4, 2, 2, {1, 2, 3, 4}), "scan lines are shorter"},
+      // Headers asking for far more than the file holds are refused before
+      // their scan lines are made.
+      {"huge.pcx", with_fields(good, {{8, 8191}, {10, 8192}, {66, 8192}}), "PCX picture of 8192 x 8193 pixels is too large"},
+      {"long.pcx", with_fields(good, {{10, 65535}, {66, 65535}}), "ends early"},
       {"tiny.pcx", {10, 5, 1, 8}, "too short"},
       {"text.png", {'h', 'e', 'l', 'l', 'o'}, "neither a PNG nor a PCX"},
       {"cut.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0}, "not a usable PNG"},

@@ -27,17 +27,17 @@ std::string ReadAll(const fs::path& file, std::vector<uint8_t>& out) {
   return {};
 }
 
-std::string ReadPng(const std::vector<uint8_t>& bytes, material::Picture& out) {
+std::string ReadPng(const uint8_t* bytes, size_t size, material::Picture& out) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+  if (!png_image_begin_read_from_memory(&image, bytes, size)) {
     return std::string("not a usable PNG picture: ") + image.message;
   }
   if (image.width > kMaxSide || image.height > kMaxSide ||
       int64_t{image.width} * image.height > kMaxPzxPixels) {
     png_image_free(&image);
-    return "the picture of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+    return "a PNG picture of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
            " pixels is too large";
   }
   image.format = PNG_FORMAT_RGBA;
@@ -55,13 +55,13 @@ std::string ReadPng(const std::vector<uint8_t>& bytes, material::Picture& out) {
   return {};
 }
 
-int U16(const std::vector<uint8_t>& b, size_t at) { return b[at] | b[at + 1] << 8; }
+int U16(const uint8_t* b, size_t at) { return b[at] | b[at + 1] << 8; }
 
 // A 256-colour PCX file: the 128-byte header, run-length coded scan lines
 // of `bytes per line` bytes each, and the palette behind a byte 12 at the end.
-std::string ReadPcx(const std::vector<uint8_t>& b, material::Picture& out) {
+std::string ReadPcx(const uint8_t* b, size_t size, material::Picture& out) {
   constexpr size_t kHeader = 128, kTail = 769;
-  if (b.size() < kHeader + kTail) return "a PCX file too short to hold its header and palette";
+  if (size < kHeader + kTail) return "a PCX file too short to hold its header and palette";
   if (b[2] != 1) return "a PCX file that is not run-length coded";
   if (b[3] != 8 || b[65] != 1) {
     return "a PCX file of " + std::to_string(b[65]) + " plane(s) of " + std::to_string(b[3]) +
@@ -71,9 +71,15 @@ std::string ReadPcx(const std::vector<uint8_t>& b, material::Picture& out) {
   const int w = xmax - xmin + 1, h = ymax - ymin + 1, line = U16(b, 66);
   if (w < 1 || h < 1) return "a PCX header whose window is empty";
   if (line < w) return "a PCX header whose scan lines are shorter than the picture";
-  if (b[b.size() - kTail] != 12) return "a PCX file without a 256-colour palette at its end";
-  const uint8_t* pal = b.data() + b.size() - 768;
-  const size_t end = b.size() - kTail, total = size_t(line) * h;
+  if (int64_t{w} * h > kMaxPzxPixels) {
+    return "a PCX picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is too large";
+  }
+  if (b[size - kTail] != 12) return "a PCX file without a 256-colour palette at its end";
+  const uint8_t* pal = b + size - 768;
+  const size_t end = size - kTail, total = size_t(line) * h;
+  // Two bytes give at most 63 pixels: a header asking for more than the
+  // codes can give is refused before its scan lines are made.
+  if (total > (end - kHeader) / 2 * 63 + (end - kHeader) % 2) return "a PCX file whose pixel data ends early";
   std::vector<uint8_t> index(total);
   size_t pos = kHeader, got = 0;
   while (got < total && pos < end) {
@@ -104,9 +110,13 @@ std::string ReadPcx(const std::vector<uint8_t>& b, material::Picture& out) {
 std::string ReadPicture(const fs::path& file, material::Picture& out) {
   std::vector<uint8_t> bytes;
   if (std::string p = ReadAll(file, bytes); !p.empty()) return p;
+  return ReadPictureBytes(bytes.data(), bytes.size(), out);
+}
+
+std::string ReadPictureBytes(const uint8_t* bytes, size_t size, material::Picture& out) {
   static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPng, 8) == 0) return ReadPng(bytes, out);
-  if (bytes.size() >= 4 && bytes[0] == 0x0A) return ReadPcx(bytes, out);
+  if (size >= 8 && std::memcmp(bytes, kPng, 8) == 0) return ReadPng(bytes, size, out);
+  if (size >= 4 && bytes[0] == 0x0A) return ReadPcx(bytes, size, out);
   return "neither a PNG nor a PCX picture";
 }
 
@@ -173,8 +183,7 @@ std::string WriteAtomically(const fs::path& file, const std::vector<uint8_t>& by
   return Finish(tmp, file, ok);
 }
 
-std::string WritePalettedPng(const fs::path& file, const std::vector<uint8_t>& pixels, int w, int h,
-                             const material::Palette& palette) {
+std::vector<uint8_t> PalettedPng(const std::vector<uint8_t>& pixels, int w, int h, const material::Palette& palette) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
@@ -187,10 +196,23 @@ std::string WritePalettedPng(const fs::path& file, const std::vector<uint8_t>& p
     const material::Rgb c = material::PaletteRgb(palette, i);
     colours[3 * i] = c.r, colours[3 * i + 1] = c.g, colours[3 * i + 2] = c.b;
   }
-  const fs::path tmp = TemporaryBeside(file);
-  const bool ok = png_image_write_to_file(&image, tmp.c_str(), 0, pixels.data(), w, colours.data()) != 0;
+  // The first call measures, the second writes.
+  png_alloc_size_t size = 0;
+  std::vector<uint8_t> png;
+  if (png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), w, colours.data())) {
+    png.resize(size);
+    if (!png_image_write_to_memory(&image, png.data(), &size, 0, pixels.data(), w, colours.data())) png.clear();
+    png.resize(std::min<size_t>(png.size(), size));
+  }
   png_image_free(&image);
-  return Finish(tmp, file, ok);
+  return png;
+}
+
+std::string WritePalettedPng(const fs::path& file, const std::vector<uint8_t>& pixels, int w, int h,
+                             const material::Palette& palette) {
+  const std::vector<uint8_t> png = PalettedPng(pixels, w, h, palette);
+  if (png.empty()) return "cannot be written";
+  return WriteAtomically(file, png);
 }
 
 }  // namespace pzx

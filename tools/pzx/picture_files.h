@@ -31,6 +31,8 @@ inline constexpr int kMaxSide = 65536;
 // Reads a PNG (any colour type) or a 256-colour PCX picture, told apart by
 // their contents.
 std::string ReadPicture(const fs::path& file, material::Picture& out);
+// The same from a file's bytes in memory.
+std::string ReadPictureBytes(const uint8_t* bytes, size_t size, material::Picture& out);
 // Reads a PZX file; one too short to hold its header and palette is damaged.
 std::string ReadPzxFile(const fs::path& file, PzxFile& out);
 
@@ -41,7 +43,9 @@ std::array<uint8_t, 768> EightBit(const material::Palette& palette);
 // Writes bytes through a temporary file beside `file`, renamed over it at
 // the end; nothing is left behind on failure.
 std::string WriteAtomically(const fs::path& file, const std::vector<uint8_t>& bytes);
-// Writes an 8-bit paletted PNG the same way.
+// An 8-bit paletted PNG file's bytes; empty when libpng cannot make them.
+std::vector<uint8_t> PalettedPng(const std::vector<uint8_t>& pixels, int w, int h, const material::Palette& palette);
+// Writes those bytes to a file atomically, as WriteAtomically does.
 std::string WritePalettedPng(const fs::path& file, const std::vector<uint8_t>& pixels, int w, int h,
                              const material::Palette& palette);
 
