@@ -119,7 +119,11 @@ struct MixTable {
   // v / 200 for v in 0..12600 (each lane holds at most 100 * 63 * 2).
   static uint32_t Div200(uint32_t v) { return (v * 5243u) >> 20; }
   uint8_t Mix(int p, uint8_t c1, uint8_t c2, const uint8_t* antialias) const {
-    const uint64_t m = w[p][c1] + w[100 - p][c2];
+    return Mix(w[p], w[100 - p], c1, c2, antialias);
+  }
+  // The same with the rows of both shares looked up already.
+  static uint8_t Mix(const uint64_t* wa, const uint64_t* wb, uint8_t c1, uint8_t c2, const uint8_t* antialias) {
+    const uint64_t m = wa[c1] + wb[c2];
     const uint32_t r = Div200(uint32_t(m) & 0xFFFF) & 31;
     const uint32_t g = Div200(uint32_t(m >> 16) & 0xFFFF) & 31;
     const uint32_t b = Div200(uint32_t(m >> 32)) & 31;
@@ -212,6 +216,21 @@ void Span(int32_t x1k, int32_t x2k, int32_t yk, TextureInfo* tx1, TextureInfo* t
   if (n <= FastStepper::kMaxSteps && sa >= 0 && sb >= 0 && sa <= (100 << 16) && sb <= (100 << 16)) {
     FastStepper su0(u[0][ea], u[0][eb], n, skip), sv0(v[0][ea], v[0][eb], n, skip);
     FastStepper su1(u[1][ea], u[1][eb], n, skip), sv1(v[1][ea], v[1][eb], n, skip);
+    if (sa == sb) {
+      // One share along the whole span (every mesh drawn whole has one).
+      const uint64_t* wa = table.w[sa >> 16];
+      const uint64_t* wb = table.w[100 - (sa >> 16)];
+      for (int64_t xx = first; xx <= last; xx++) {
+        const uint8_t c1 = b0[su0.Whole() + sv0.Whole() * w0];
+        const uint8_t c2 = b1[su1.Whole() + sv1.Whole() * w1];
+        row[xx] = MixTable::Mix(wa, wb, c1, c2, antialias);
+        su0.Step();
+        sv0.Step();
+        su1.Step();
+        sv1.Step();
+      }
+      return;
+    }
     FastStepper ss(sa, sb, n, skip);
     for (int64_t xx = first; xx <= last; xx++) {
       const uint8_t c1 = b0[su0.Whole() + sv0.Whole() * w0];
