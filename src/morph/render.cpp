@@ -117,12 +117,12 @@ struct MixTable {
         w[s][c] = uint64_t(s * pal[3 * c]) | uint64_t(s * pal[3 * c + 1]) << 16 | uint64_t(s * pal[3 * c + 2]) << 32;
   }
   // v / 200 for v in 0..12600 (each lane holds at most 100 * 63 * 2).
-  static uint32_t Div200(uint32_t v) { return (v * 5243u) >> 20; }
-  uint8_t Mix(int p, uint8_t c1, uint8_t c2, const uint8_t* antialias) const {
+  [[gnu::always_inline]] static uint32_t Div200(uint32_t v) { return (v * 5243u) >> 20; }
+  [[gnu::always_inline]] uint8_t Mix(int p, uint8_t c1, uint8_t c2, const uint8_t* antialias) const {
     return Mix(w[p], w[100 - p], c1, c2, antialias);
   }
   // The same with the rows of both shares looked up already.
-  static uint8_t Mix(const uint64_t* wa, const uint64_t* wb, uint8_t c1, uint8_t c2, const uint8_t* antialias) {
+  [[gnu::always_inline]] static uint8_t Mix(const uint64_t* wa, const uint64_t* wb, uint8_t c1, uint8_t c2, const uint8_t* antialias) {
     const uint64_t m = wa[c1] + wb[c2];
     const uint32_t r = Div200(uint32_t(m) & 0xFFFF) & 31;
     const uint32_t g = Div200(uint32_t(m >> 16) & 0xFFFF) & 31;
@@ -161,9 +161,8 @@ struct Corner {
 };
 
 void Span(int32_t x1k, int32_t x2k, int32_t yk, TextureInfo* tx1, TextureInfo* tx2, uint8_t* where, int32_t perc1,
-          int32_t perc2, const uint8_t* antialias, const uint8_t* pal, const MixTable& table) {
+          int32_t perc2, const uint8_t* antialias, const uint8_t* pal, const MixTable& table, const Window& win) {
   if (!UsableTexture(tx1->texture) || !UsableTexture(tx2->texture)) return;
-  const Window win = ClampedWindow();
   if (win.empty() || yk < win.up || yk > win.down) return;
   TextureInfo* tex[2] = {tx1, tx2};
   uint8_t* row = where + static_cast<int64_t>(yk) * MLEVX;
@@ -268,7 +267,7 @@ void ResetMorphTables() { g_mix_tables.Reset(); }
 void thlineMorph(int32_t x1k, int32_t x2k, int32_t yk, TextureInfo* tx1, TextureInfo* tx2, uint8_t* where,
                  int32_t perc1, int32_t perc2, const uint8_t* antialias, const uint8_t* pal) {
   if (!where || !antialias || !pal || !tx1 || !tx2) return;
-  Span(x1k, x2k, yk, tx1, tx2, where, perc1, perc2, antialias, pal, TableFor(pal));
+  Span(x1k, x2k, yk, tx1, tx2, where, perc1, perc2, antialias, pal, TableFor(pal), ClampedWindow());
 }
 
 void DrawPolyDualText(int32_t wx1, int32_t wy1, int32_t t1x1, int32_t t1y1, int32_t t2x1, int32_t t2y1,
@@ -349,7 +348,7 @@ void DrawPolyDualText(int32_t wx1, int32_t wy1, int32_t t1x1, int32_t t1y1, int3
     for (int64_t ly = first; ly <= last; ly++) {
       if (ly > win.down) return false;
       Span(x1 >> 16, x2 >> 16, static_cast<int32_t>(ly), &ti[0], &ti[1], where, s1 >> 16, s2 >> 16, antialias,
-           pal, table);
+           pal, table, win);
       advance(1);
     }
     return true;
