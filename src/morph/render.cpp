@@ -117,9 +117,13 @@ struct MixTable {
         w[s][c] = uint64_t(s * pal[3 * c]) | uint64_t(s * pal[3 * c + 1]) << 16 | uint64_t(s * pal[3 * c + 2]) << 32;
   }
   // v / 200 for v in 0..12600 (each lane holds at most 100 * 63 * 2).
-  static uint32_t Div200(uint32_t v) { return (v * 5243u) >> 20; }
-  uint8_t Mix(int p, uint8_t c1, uint8_t c2, const uint8_t* antialias) const {
-    const uint64_t m = w[p][c1] + w[100 - p][c2];
+  [[gnu::always_inline]] static uint32_t Div200(uint32_t v) { return (v * 5243u) >> 20; }
+  [[gnu::always_inline]] uint8_t Mix(int p, uint8_t c1, uint8_t c2, const uint8_t* antialias) const {
+    return Mix(w[p], w[100 - p], c1, c2, antialias);
+  }
+  // The same with the rows of both shares looked up already.
+  [[gnu::always_inline]] static uint8_t Mix(const uint64_t* wa, const uint64_t* wb, uint8_t c1, uint8_t c2, const uint8_t* antialias) {
+    const uint64_t m = wa[c1] + wb[c2];
     const uint32_t r = Div200(uint32_t(m) & 0xFFFF) & 31;
     const uint32_t g = Div200(uint32_t(m >> 16) & 0xFFFF) & 31;
     const uint32_t b = Div200(uint32_t(m >> 32)) & 31;
@@ -157,9 +161,8 @@ struct Corner {
 };
 
 void Span(int32_t x1k, int32_t x2k, int32_t yk, TextureInfo* tx1, TextureInfo* tx2, uint8_t* where, int32_t perc1,
-          int32_t perc2, const uint8_t* antialias, const uint8_t* pal, const MixTable& table) {
+          int32_t perc2, const uint8_t* antialias, const uint8_t* pal, const MixTable& table, const Window& win) {
   if (!UsableTexture(tx1->texture) || !UsableTexture(tx2->texture)) return;
-  const Window win = ClampedWindow();
   if (win.empty() || yk < win.up || yk > win.down) return;
   TextureInfo* tex[2] = {tx1, tx2};
   uint8_t* row = where + static_cast<int64_t>(yk) * MLEVX;
@@ -212,6 +215,21 @@ void Span(int32_t x1k, int32_t x2k, int32_t yk, TextureInfo* tx1, TextureInfo* t
   if (n <= FastStepper::kMaxSteps && sa >= 0 && sb >= 0 && sa <= (100 << 16) && sb <= (100 << 16)) {
     FastStepper su0(u[0][ea], u[0][eb], n, skip), sv0(v[0][ea], v[0][eb], n, skip);
     FastStepper su1(u[1][ea], u[1][eb], n, skip), sv1(v[1][ea], v[1][eb], n, skip);
+    if (sa == sb) {
+      // One share along the whole span (every mesh drawn whole has one).
+      const uint64_t* wa = table.w[sa >> 16];
+      const uint64_t* wb = table.w[100 - (sa >> 16)];
+      for (int64_t xx = first; xx <= last; xx++) {
+        const uint8_t c1 = b0[su0.Whole() + sv0.Whole() * w0];
+        const uint8_t c2 = b1[su1.Whole() + sv1.Whole() * w1];
+        row[xx] = MixTable::Mix(wa, wb, c1, c2, antialias);
+        su0.Step();
+        sv0.Step();
+        su1.Step();
+        sv1.Step();
+      }
+      return;
+    }
     FastStepper ss(sa, sb, n, skip);
     for (int64_t xx = first; xx <= last; xx++) {
       const uint8_t c1 = b0[su0.Whole() + sv0.Whole() * w0];
@@ -249,7 +267,7 @@ void ResetMorphTables() { g_mix_tables.Reset(); }
 void thlineMorph(int32_t x1k, int32_t x2k, int32_t yk, TextureInfo* tx1, TextureInfo* tx2, uint8_t* where,
                  int32_t perc1, int32_t perc2, const uint8_t* antialias, const uint8_t* pal) {
   if (!where || !antialias || !pal || !tx1 || !tx2) return;
-  Span(x1k, x2k, yk, tx1, tx2, where, perc1, perc2, antialias, pal, TableFor(pal));
+  Span(x1k, x2k, yk, tx1, tx2, where, perc1, perc2, antialias, pal, TableFor(pal), ClampedWindow());
 }
 
 void DrawPolyDualText(int32_t wx1, int32_t wy1, int32_t t1x1, int32_t t1y1, int32_t t2x1, int32_t t2y1,
@@ -330,7 +348,7 @@ void DrawPolyDualText(int32_t wx1, int32_t wy1, int32_t t1x1, int32_t t1y1, int3
     for (int64_t ly = first; ly <= last; ly++) {
       if (ly > win.down) return false;
       Span(x1 >> 16, x2 >> 16, static_cast<int32_t>(ly), &ti[0], &ti[1], where, s1 >> 16, s2 >> 16, antialias,
-           pal, table);
+           pal, table, win);
       advance(1);
     }
     return true;
