@@ -142,7 +142,7 @@ namespace {
 struct LitTable {
   std::vector<uint8_t> pal, antialia;
   std::vector<int> lights;
-  std::weak_ptr<const uint8_t[]> table;
+  std::weak_ptr<const uint8_t> table;  // (an element pointer: some standard libraries lack weak_ptr<T[]>)
 };
 std::vector<LitTable> lit_tables;
 
@@ -160,7 +160,7 @@ void Object::CountPreenv() {
   for (const LitTable& t : lit_tables) {
     if (t.pal == key.pal && t.antialia == key.antialia && t.lights == key.lights) {
       if (auto shared = t.table.lock()) {
-        preenv = shared;
+        preenv = std::shared_ptr<const uint8_t[]>(shared, shared.get());
         return;
       }
     }
@@ -179,7 +179,7 @@ void Object::CountPreenv() {
       }
   }
   preenv = table;
-  key.table = preenv;
+  key.table = std::shared_ptr<const uint8_t>(preenv, preenv.get());
   lit_tables.push_back(std::move(key));
 }
 
