@@ -14,14 +14,25 @@ trap 'rm -rf "$out"' EXIT
 # server run threads of their own that no sanitizer build can see into.
 export SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
 
-# A background job of a script starts with Ctrl+C ignored; the show sets its
-# own handler as its window opens. The time limits only guard a hung show.
+# timeout hands the show Ctrl+C with its default action, which ends the
+# process until the show has set its own handler; so the Ctrl+C waits until
+# the show catches it (SigCgt bit 2), however slowly a cold machine starts
+# it. It goes to the show itself: timeout would pass it on twice (to its
+# child and to its process group), and a second Ctrl+C before the first was
+# noticed ends the show at once, as it should. The time limits only guard a
+# hung show.
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   bin=$1 data=$2 out=$3 seconds=$4
   timeout -s KILL 300 "$bin" --data "$data" >"$out/whole.out" 2>"$out/whole.err" &
   pid=$!
+  for _ in $(seq 1200); do
+    show=$(pgrep -P "$pid" | head -n 1 || true)
+    caught=$(awk "/^SigCgt:/ {print \$2}" "/proc/$show/status" 2>/dev/null || true)
+    if [ -n "$caught" ] && (( 0x$caught & 2 )); then break; fi
+    sleep 0.1
+  done
   sleep "$seconds"
-  kill -INT "$pid"
+  kill -INT "$show"
   wait "$pid"
   echo $? >"$out/whole.status"
   timeout -s KILL 300 "$bin" --data "$data" --part 7 >"$out/part7.out" 2>"$out/part7.err"

@@ -98,6 +98,9 @@ struct DesktopPlatform::Impl {
   int screenshots = 0;
 
   std::array<void (*)(int), std::size(kStopSignals)> previous_handlers{};
+  void RestoreSignalHandlers() {
+    for (size_t i = 0; i < std::size(kStopSignals); ++i) std::signal(kStopSignals[i], previous_handlers[i]);
+  }
 
   void Redraw() { window->Draw(frame.data(), colours.data()); }
   void Pump();
@@ -201,18 +204,27 @@ void DesktopPlatform::Impl::BufferQuit() {
 // ---------------------------------------------------------------------------
 
 DesktopPlatform::DesktopPlatform(DesktopOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {
-  StartSdl();
+  // The handlers come first: a signal while SDL and the window start (which
+  // can take seconds on a cold machine) is kept and ends the show at its
+  // first frame, like one that comes later.
+  g_stop_requests = 0;
+  for (size_t i = 0; i < std::size(kStopSignals); ++i) {
+    auto previous = std::signal(kStopSignals[i], OnStopSignal);
+    impl_->previous_handlers[i] = previous == SIG_ERR ? SIG_DFL : previous;
+  }
+  try {
+    StartSdl();
+  } catch (...) {
+    impl_->RestoreSignalHandlers();
+    throw;
+  }
   try {
     impl_->window = std::make_unique<DesktopWindow>(impl_->options.scale, impl_->options.aspect,
                                                     impl_->options.fullscreen);
   } catch (...) {
     SDL_Quit();
+    impl_->RestoreSignalHandlers();
     throw;
-  }
-  g_stop_requests = 0;
-  for (size_t i = 0; i < std::size(kStopSignals); ++i) {
-    auto previous = std::signal(kStopSignals[i], OnStopSignal);
-    impl_->previous_handlers[i] = previous == SIG_ERR ? SIG_DFL : previous;
   }
   impl_->colours.fill(0xFF000000u);
 }
@@ -221,7 +233,7 @@ DesktopPlatform::~DesktopPlatform() {
   impl_->clock.Stop();
   impl_->audio.Stop();
   impl_->window.reset();
-  for (size_t i = 0; i < std::size(kStopSignals); ++i) std::signal(kStopSignals[i], impl_->previous_handlers[i]);
+  impl_->RestoreSignalHandlers();
   SDL_Quit();
 }
 
