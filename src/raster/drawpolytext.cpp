@@ -3,26 +3,6 @@
 
 using raster::Corner;
 using raster::Fill;
-using raster::Row;
-
-namespace {
-
-template <Fill kind, bool depth>
-void TexturedTriangle(const Corner<2>& a, const Corner<2>& b, const Corner<2>& c, const raster::SpanTarget& t) {
-  const raster::Window w = raster::CurrentWindow();
-  raster::Triangle<2, depth, true>(a, b, c, w, [&](const Row<2>& r) {
-    raster::SpanEnds e;
-    e.tx1 = r.longe.Q(0);
-    e.ty1 = r.longe.Q(1);
-    e.tx2 = r.shorte.Q(0);
-    e.ty2 = r.shorte.Q(1);
-    e.z1 = r.zlong;
-    e.z2 = r.zshort;
-    raster::Span<kind, depth>(r.longe.X() >> 16, r.shorte.X() >> 16, r.y, e, t, w);
-  });
-}
-
-}  // namespace
 
 void DrawPolyText(int32_t wx1, int32_t wy1, int32_t tx1, int32_t ty1, int32_t wx2, int32_t wy2, int32_t tx2,
                   int32_t ty2, int32_t wx3, int32_t wy3, int32_t tx3, int32_t ty3, uint8_t* where,
@@ -36,10 +16,10 @@ void DrawPolyText(int32_t wx1, int32_t wy1, int32_t tx1, int32_t ty1, int32_t wx
   t.twid = from->w;
   t.zbuff = zbuff;
   if (zbuff) {
-    TexturedTriangle<Fill::Tex, true>(a, b, c, t);
+    raster::TexturedTriangle<Fill::Tex, true>(a, b, c, t);
   } else if (trans) {
-    TexturedTriangle<Fill::Tex, false>(a, b, c, t);
+    raster::TexturedTriangle<Fill::Tex, false>(a, b, c, t);
   } else {
-    TexturedTriangle<Fill::TexTR, false>(a, b, c, t);
+    raster::TexturedTriangle<Fill::TexTR, false>(a, b, c, t);
   }
 }

@@ -6,7 +6,6 @@
 
 using raster::Corner;
 using raster::Fill;
-using raster::Row;
 
 int g_lights[3][257];
 int g_lights_on = 0;
@@ -22,26 +21,6 @@ void CountBasicLights() {
   }
 }
 
-namespace {
-
-template <Fill kind, bool depth>
-void LitTriangle(const Corner<3>& a, const Corner<3>& b, const Corner<3>& c, const raster::SpanTarget& t) {
-  const raster::Window w = raster::CurrentWindow();
-  raster::Triangle<3, depth, true>(a, b, c, w, [&](const Row<3>& r) {
-    raster::SpanEnds e;
-    e.tx1 = r.longe.Q(0);
-    e.ty1 = r.longe.Q(1);
-    e.hc1 = r.longe.Q(2);
-    e.tx2 = r.shorte.Q(0);
-    e.ty2 = r.shorte.Q(1);
-    e.hc2 = r.shorte.Q(2);
-    e.z1 = r.zlong;
-    e.z2 = r.zshort;
-    raster::Span<kind, depth>(r.longe.X() >> 16, r.shorte.X() >> 16, r.y, e, t, w);
-  });
-}
-
-}  // namespace
 
 void DrawPolyTextGouraud(int32_t wx1, int32_t wy1, int32_t tx1, int32_t ty1, uint8_t c1, int32_t wx2, int32_t wy2,
                          int32_t tx2, int32_t ty2, uint8_t c2, int32_t wx3, int32_t wy3, int32_t tx3, int32_t ty3,
@@ -59,7 +38,7 @@ void DrawPolyTextGouraud(int32_t wx1, int32_t wy1, int32_t tx1, int32_t ty1, uin
   t.precalc = precalc;
   t.zbuff = zbuff;
   if (zbuff)
-    LitTriangle<Fill::TexGZ, true>(a, b, c, t);
+    raster::TexturedTriangle<Fill::TexGZ, true>(a, b, c, t);
   else
-    LitTriangle<Fill::TexG, false>(a, b, c, t);
+    raster::TexturedTriangle<Fill::TexG, false>(a, b, c, t);
 }

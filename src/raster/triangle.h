@@ -127,4 +127,27 @@ inline void Triangle(Corner<N> a, Corner<N> b, Corner<N> c, const Window& w, Spa
   }
 }
 
+// A textured triangle: quantities 0 and 1 are the texel column and row, a
+// third (when N is 3) the light level; each row goes to the span filler of
+// `kind` with the window it was walked in.
+template <Fill kind, bool kDepth, int N>
+void TexturedTriangle(const Corner<N>& a, const Corner<N>& b, const Corner<N>& c, const SpanTarget& t) {
+  static_assert(N == 2 || N == 3);
+  const Window w = CurrentWindow();
+  Triangle<N, kDepth, true>(a, b, c, w, [&](const Row<N>& r) {
+    SpanEnds e;
+    e.tx1 = r.longe.Q(0);
+    e.ty1 = r.longe.Q(1);
+    e.tx2 = r.shorte.Q(0);
+    e.ty2 = r.shorte.Q(1);
+    if constexpr (N == 3) {
+      e.hc1 = r.longe.Q(2);
+      e.hc2 = r.shorte.Q(2);
+    }
+    e.z1 = r.zlong;
+    e.z2 = r.zshort;
+    Span<kind, kDepth>(r.longe.X() >> 16, r.shorte.X() >> 16, r.y, e, t, w);
+  });
+}
+
 }  // namespace raster
