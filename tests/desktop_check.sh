@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the desktop show of a sanitizer build in a virtual X server with SDL's
 # dummy audio driver: the whole show for a few seconds, ended with Ctrl+C,
-# then part 7 to its end. Fails on a wrong status, a missing farewell or any
-# sanitizer report.
+# part 7 to its end, and part 6 for two seconds, ended with SIGTERM. Fails on
+# a wrong status, a missing farewell or any sanitizer report.
 #   tests/desktop_check.sh BUILD/src/app/seitseman DATA_DIR [SECONDS]
 set -euo pipefail
 bin=$(realpath "$1")
@@ -23,20 +23,34 @@ export SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERA
 # hung show.
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   bin=$1 data=$2 out=$3 seconds=$4
+  # The show under timeout $1, once it catches the signals of mask $2.
+  show_catching() {
+    local show caught
+    for _ in $(seq 1200); do
+      show=$(pgrep -P "$1" | head -n 1 || true)
+      caught=$(awk "/^SigCgt:/ {print \$2}" "/proc/$show/status" 2>/dev/null || true)
+      # (before its exec the child is a copy of timeout, which catches them too)
+      if [ -n "$caught" ] && [ "$(readlink "/proc/$show/exe")" = "$bin" ] && (( 0x$caught & $2 )); then break; fi
+      sleep 0.1
+    done
+    echo "$show"
+  }
   timeout -s KILL 300 "$bin" --data "$data" >"$out/whole.out" 2>"$out/whole.err" &
   pid=$!
-  for _ in $(seq 1200); do
-    show=$(pgrep -P "$pid" | head -n 1 || true)
-    caught=$(awk "/^SigCgt:/ {print \$2}" "/proc/$show/status" 2>/dev/null || true)
-    if [ -n "$caught" ] && (( 0x$caught & 2 )); then break; fi
-    sleep 0.1
-  done
+  show=$(show_catching "$pid" 0x2)
   sleep "$seconds"
   kill -INT "$show"
   wait "$pid"
   echo $? >"$out/whole.status"
   timeout -s KILL 300 "$bin" --data "$data" --part 7 >"$out/part7.out" 2>"$out/part7.err"
   echo $? >"$out/part7.status"
+  timeout -s KILL 300 "$bin" --data "$data" --part 6 >"$out/term.out" 2>"$out/term.err" &
+  pid=$!
+  show=$(show_catching "$pid" 0x4000)
+  sleep 2
+  kill -TERM "$show"
+  wait "$pid"
+  echo $? >"$out/term.status"
 ' xvfb "$bin" "$data" "$out" "$seconds"
 
 failed=0
@@ -53,4 +67,5 @@ check() {  # name, farewell
 }
 check whole "Coitus Interruptus."
 check part7 "Loputtomaan suohautaan..."
+check term "Coitus Interruptus."
 exit "$failed"

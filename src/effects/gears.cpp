@@ -1,4 +1,4 @@
-// The gears: gear generation, the ring of frame buffers and the frame loop.
+// Effect_1, the show's fifth part: gear generation, the ring of frame buffers and the frame loop.
 #include "effects/gears.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Effect_1, the show's fifth part: copper gear wheels heaping up in a workshop.
+//
 // The gears: copper gear wheels heap up one after another under a circling
 // camera, drawn through a ring of 128 frame buffers, with a mirrored portrait
 // morphing in the upper right.

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "engine3d/engine3d.h"
-#include "engine3d/fixed.h"
+#include "driver/wrap.h"
 
-using engine3d::Add;
-using engine3d::Mul;
-using engine3d::Sub;
+using wrap::Add;
+using wrap::Mul;
+using wrap::Sub;
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "engine3d/engine3d.h"
-#include "engine3d/fixed.h"
+#include "driver/wrap.h"
 #include "raster/raster.h"
 
-using engine3d::Add;
-using engine3d::Mul;
-using engine3d::Wrap;
+using wrap::Add;
+using wrap::Mul;
+using wrap::Wrap;
 
 namespace {
 
@@ -206,9 +206,9 @@ void Object::Ruudulle(uint8_t* pusk, int32_t* zbuff, int origx, int origy, int s
   for (int i = 0; i < lastvector; ++i) {
     if (!vector[1][i]) continue;
     const Vector& v = *vector[1][i];
-    int32_t d = engine3d::Div(v.z, s);
+    int32_t d = wrap::Div(v.z, s);
     if (d == 0) d = 1;
-    proj[i] = Projected{Wrap(int64_t{engine3d::Div(v.x, d)} + origx), Wrap(int64_t{engine3d::Div(v.y, d)} + origy),
+    proj[i] = Projected{Wrap(int64_t{wrap::Div(v.x, d)} + origx), Wrap(int64_t{wrap::Div(v.y, d)} + origy),
                         v.z};
   }
   // Texture coordinates stay inside the texture even if it was swapped for

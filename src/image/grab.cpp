@@ -2,6 +2,7 @@
 // test of bitmaps. Reads outside a source give 0 and writes outside the
 // 320 x 200 destination are dropped.
 #include <algorithm>
+#include <memory>
 #include <new>
 
 #include "driver/driver.h"
@@ -15,9 +16,12 @@ constexpr int H = kScreenHeight;
 void Bitmap::Grab(int x1, int y1, int x2, int y2, const uint8_t* src, int sw, int sh, bool mirror) {
   const int nw = x2 - x1 + 1, nh = y2 - y1 + 1;
   const int64_t count = int64_t{nw} * nh;
-  if (mirror || !buf || nw <= 0 || nh <= 0 || count != int64_t{w} * h) {
+  // A bitmap grabbing from itself reads its old pixels to the end: they are
+  // let go (and counted as let go) first, but freed only after the copy.
+  std::unique_ptr<uint8_t[]> old;
+  if (mirror || src == buf || !buf || nw <= 0 || nh <= 0 || count != int64_t{w} * h) {
     if (buf) {
-      delete[] buf;
+      old.reset(buf);
       buf = nullptr;
       BytesReserved -= w * h;
     }
@@ -140,6 +144,7 @@ void Bitmap::PreSize(int x, int y, uint8_t* buffer, int size, int tr) {
     Ruudulle(x, y, buffer, tr);
     return;
   }
+  if (size >= numbufs) return;  // copies made for a smaller picture than the bitmap holds now
   const uint8_t* copy = bufs[size];
   const int c0 = std::max(0, -x), c1 = std::min(size, W - x);
   for (int r = std::max(0, -y); r < size && y + r < H; ++r) {

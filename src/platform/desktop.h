@@ -5,8 +5,8 @@
 //
 // Keys handled by the window itself and never buffered: Alt+Enter and F11
 // toggle full screen, F12 saves a screenshot (seitseman-NNNN.png in the
-// current folder). Closing the window or Ctrl+C in the terminal buffers an
-// Esc, so the show ends the ordinary way.
+// current folder). Closing the window, Ctrl+C in the terminal, SIGTERM and
+// SIGHUP buffer an Esc, so the show ends the ordinary way.
 #pragma once
 
 #include <algorithm>

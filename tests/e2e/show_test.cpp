@@ -114,6 +114,25 @@ TEST(Show, WrongCommandLine) {
   }
   EXPECT_EQ(Show({"--help"}).status, 0);
   EXPECT_NE(Show({"--version"}).out.find("seitseman"), std::string::npos);
+  // Numbers are decimal, an empty folder is no folder, ranges read as written.
+  const struct {
+    std::vector<std::string> args;
+    std::string says;
+  } sentences[] = {
+      {{"--part", "0x7"}, "seitseman: --part must be a whole number from 1 to 7 (not '0x7').\n"},
+      {{"--capture", ""}, "seitseman: --capture needs a folder.\n"},
+      {{"--capture", "x", "--from", "0"}, "seitseman: --from must be a whole number of 1 or more (not '0').\n"},
+  };
+  for (const auto& c : sentences) {
+    const auto r = Show(c.args);
+    EXPECT_EQ(r.status, 2) << c.args[0];
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), c.says);
+  }
+  const auto out = e2e::TempDir("capture_decimal");
+  const auto r = Show({"--data", SEITSEMAN_DATA_DIR, "--capture", out.string(), "--part", "07", "--from", "010",
+                       "--to", "010"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::exists(out / "frame_000010.png"));  // not 8
 }
 
 }  // namespace

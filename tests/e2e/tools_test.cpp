@@ -49,6 +49,11 @@ TEST(PictureTool, StatusLinesAndNoPartialFiles) {
       {{"export", (dir / "none.pzx").string(), (dir / "none.png").string()}, 1, "none.pzx: no such file", ""},
       {{"import", (dir / "tonto.png").string()}, 2, "", ""},
       {{"frobnicate"}, 2, "", ""},
+      {{"table", (data / "ROVAT.PZX").string(), (dir / "t.dat").string(), "--first", "0x7"}, 2,
+       "--first: not a decimal whole number: 0x7", ""},
+      {{"table", (data / "ROVAT.PZX").string(), (dir / "rovat0.dat").string(), "--first", "000",
+        "--last", "0255"},
+       0, "", "rovat0.dat"},
   };
   for (const auto& c : cases) {
     const auto r = e2e::Run(SEITSEMAN_PZX_BIN, c.args);
@@ -66,6 +71,7 @@ TEST(PictureTool, StatusLinesAndNoPartialFiles) {
   // The picture comes back the same, and the table is the generator's.
   EXPECT_EQ(e2e::Slurp(dir / "tonto.pzx"), e2e::Slurp(data / "TONTO.PZX"));
   EXPECT_EQ(e2e::Slurp(dir / "rovat.dat"), e2e::Slurp(data / "rovat.dat"));
+  EXPECT_EQ(e2e::Slurp(dir / "rovat0.dat"), e2e::Slurp(data / "rovat.dat"));  // 0255 is 255, not octal
   for (const char* never : {"junk.pzx", "t.dat", "none.png"}) EXPECT_FALSE(fs::exists(dir / never)) << never;
   for (const auto& e : fs::directory_iterator(dir)) {
     EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();

@@ -1,3 +1,4 @@
+// Tests of objects: points, triangles, joints, scaling and normals.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -1,3 +1,4 @@
+// Tests of the fill styles, lighting and object drawing, clipped to guarded buffers.
 #include <gtest/gtest.h>
 
 #include <memory>

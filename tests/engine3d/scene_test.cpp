@@ -1,3 +1,4 @@
+// A scene of six gear prisms, one per fill style, through a circling camera, kept as a frame hash.
 #include <gtest/gtest.h>
 
 #include <png.h>

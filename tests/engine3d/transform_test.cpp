@@ -1,3 +1,4 @@
+// Tests of the sine table, the camera, the rotation matrices and the projection.
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -1,6 +1,7 @@
 // Grabbing, mirroring, scaling, pre-scaled copies and the hit test.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "image/bitmap.h"
@@ -63,6 +64,22 @@ TEST(Grab, OutsideTheSourceReadsZero) {
   EXPECT_EQ((std::vector<uint8_t>(m.buf, m.buf + 4)), (std::vector<uint8_t>{b.buf[1], b.buf[0], 0, 0}));
 }
 
+TEST(Grab, FromItselfReadsTheOldPixels) {
+  const int32_t before = BytesReserved;
+  {
+    std::unique_ptr<Bitmap> b(FromRows(3, 2, {1, 2, 3, 4, 5, 6}));
+    b->Mirror(0, 0, 2, 1, b.get());  // a new buffer, read from the old one
+    EXPECT_EQ((std::vector<uint8_t>(b->buf, b->buf + 6)), (std::vector<uint8_t>{3, 2, 1, 6, 5, 4}));
+    b->OtaNaytolta(1, 0, 2, 2, b.get());  // 2 x 3 from 3 x 2: the same count, shifted
+    EXPECT_EQ((std::vector<uint8_t>(b->buf, b->buf + 6)), (std::vector<uint8_t>{2, 1, 5, 4, 0, 0}));
+    b->OtaNaytolta(0, 0, 3, 3, b.get());  // larger than itself
+    EXPECT_EQ(b->buf[0], 2);
+    EXPECT_EQ(b->buf[15], 0);
+    EXPECT_EQ(BytesReserved, before + 16);
+  }
+  EXPECT_EQ(BytesReserved, before);
+}
+
 TEST(Scale, RepeatsDropsAndClips) {
   std::unique_ptr<Bitmap> b(FromRows(4, 2, {1, 2, 0, 3, 4, 5, 6, 7}));
   struct Case {
@@ -121,6 +138,17 @@ TEST(PreScales, SamplesAndCounts) {
     EXPECT_EQ(none, std::vector<uint8_t>(64000, 0));
   }
   EXPECT_EQ(BytesReserved, before);
+  {
+    // Copies made before the bitmap grew: sizes they do not hold draw nothing.
+    std::unique_ptr<Bitmap> b(FromRows(4, 4, px));
+    b->PreScales();
+    b->OtaNaytolta(0, 0, 7, 7, std::vector<uint8_t>(64000, 7).data());
+    std::vector<uint8_t> screen(64000, 0);
+    b->PreSize(0, 0, screen.data(), 6, 1);
+    EXPECT_EQ(screen, std::vector<uint8_t>(64000, 0));
+    b->PreSize(0, 0, screen.data(), 3, 1);
+    EXPECT_EQ(screen[0], b->bufs[3][0]);
+  }
   std::unique_ptr<Bitmap> wide(FromRows(3, 2, {1, 1, 1, 1, 1, 1}));
   wide->PreScales();
   EXPECT_EQ(wide->bufs, nullptr);

@@ -1,3 +1,4 @@
+// Tests of the flat, Gouraud and lit-texture triangles against plain walks.
 #include <gtest/gtest.h>
 
 #include <memory>

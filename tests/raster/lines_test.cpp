@@ -1,3 +1,4 @@
+// Tests of plain and antialiased lines, clipped to the window.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -12,6 +12,7 @@
 #include <iostream>
 
 #include "editor.h"
+#include "decimal.h"
 #include "picture_files.h"
 #include "platform/platform.h"
 
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
                  "and the second from PIC2")
       ->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   app.add_option("--zoom", zoom, "pixels per picture pixel (default: the largest that fits the screen)")
+      ->transform(pzx::Decimal())
       ->check(CLI::Range(1, 8));
   try {
     app.parse(argc, argv);

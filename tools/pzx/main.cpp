@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "commands.h"
+#include "decimal.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Pictures, palettes and colour tables for Seitsemän's data folder.", "seitseman-pzx"};
@@ -18,8 +19,8 @@ int main(int argc, char** argv) {
   imp->add_option("--palette", import.palette_from, "use the palette of this PZX file as it stands");
   imp->add_option("--with", import.with, "a further picture the new palette should cover (repeatable)");
   imp->add_flag("--dither", import.dither, "Floyd-Steinberg error diffusion");
-  imp->add_option("--first", import.first, "first palette entry the picture may use (default 0)");
-  imp->add_option("--last", import.last, "last palette entry the picture may use (default 255)");
+  imp->add_option("--first", import.first, "first palette entry the picture may use (default 0)")->transform(pzx::Decimal());
+  imp->add_option("--last", import.last, "last palette entry the picture may use (default 255)")->transform(pzx::Decimal());
 
   std::string in, out;
   auto* exp = app.add_subcommand("export", "a PZX file to an 8-bit PNG");
@@ -35,8 +36,8 @@ int main(int argc, char** argv) {
   auto* table = app.add_subcommand("table", "the 32768-byte colour-mixing table of a PZX file's palette");
   table->add_option("PALETTE.pzx", table_in)->required();
   table->add_option("OUT.dat", table_out)->required();
-  table->add_option("--first", first, "first palette entry the table may name (default 0)");
-  table->add_option("--last", last, "last palette entry the table may name (default 255)");
+  table->add_option("--first", first, "first palette entry the table may name (default 0)")->transform(pzx::Decimal());
+  table->add_option("--last", last, "last palette entry the table may name (default 255)")->transform(pzx::Decimal());
 
   try {
     app.parse(argc, argv);
