@@ -11,6 +11,7 @@
 
 #include "common.h"
 #include "driver/driver.h"
+#include "platform/widen.h"
 
 namespace meshedit {
 
@@ -28,7 +29,7 @@ void ReleaseFontCaches() {
 }
 
 uint32_t Argb(const std::array<uint8_t, 768>& pal, uint8_t i) {
-  auto w = [](uint8_t v) { return uint32_t(uint8_t(std::min<int>(v, 63) << 2 | std::min<int>(v, 63) >> 4)); };
+  auto w = [](uint8_t v) { return uint32_t(Widen6(std::min<uint8_t>(v, 63))); };
   return 0xFF000000u | w(pal[3 * i]) << 16 | w(pal[3 * i + 1]) << 8 | w(pal[3 * i + 2]);
 }
 

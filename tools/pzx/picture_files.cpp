@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "image/bitmap.h"
+#include "platform/widen.h"
 
 namespace pzx {
 
@@ -148,8 +149,7 @@ material::Palette SixBit(const std::array<uint8_t, 768>& palette8) {
 std::array<uint8_t, 768> EightBit(const material::Palette& palette) {
   std::array<uint8_t, 768> p;
   for (size_t i = 0; i < 768; ++i) {
-    const uint8_t v = std::min<uint8_t>(palette[i], 63);
-    p[i] = uint8_t(v << 2 | v >> 4);
+    p[i] = Widen6(std::min<uint8_t>(palette[i], 63));
   }
   return p;
 }
