@@ -15,7 +15,6 @@ namespace {
 using namespace paint;
 
 const Rgb kWhite{255, 255, 255};
-const Rgb kBlack{0, 0, 0};
 
 double HairSide(const FaceLook& f) {
   switch (f.hair_style) {
