@@ -21,6 +21,7 @@ struct BuffersFreedOnExit {
   ~BuffersFreedOnExit() { FreeBuffers(); }
 };
 
+void Loading(int part) { CurrentPlatform().PartLoading(part); }
 void Started(int part) { CurrentPlatform().PartStarted(part); }
 
 // The portrait chain: ever shorter calls; a key ends every remaining call at
@@ -41,34 +42,36 @@ void PortraitSequence(Effect_5& e5) {
   if (KeyWaiting()) Nappi();
 }
 
-void Run(int first) {
+void Run(int first, int load_from) {
   BuffersFreedOnExit buffers;
   AlkuLoad();
   GraphicsMode();
 
   // The first four parts load together before any of them is shown.
+  const int load = std::min(first, load_from);
+  if (load <= 4) Loading(load);
   std::unique_ptr<Effect_4> e4;
-  if (first <= 1) e4 = std::make_unique<Effect_4>();
+  if (load <= 1) e4 = std::make_unique<Effect_4>();
   std::unique_ptr<Effect_2> e2;
-  if (first <= 2) e2 = std::make_unique<Effect_2>();
+  if (load <= 2) e2 = std::make_unique<Effect_2>();
   std::unique_ptr<Effect_3> e3;
-  if (first <= 3) e3 = std::make_unique<Effect_3>();
+  if (load <= 3) e3 = std::make_unique<Effect_3>();
   std::unique_ptr<Effect_5> e5;
-  if (first <= 4) e5 = std::make_unique<Effect_5>();
+  if (load <= 4) e5 = std::make_unique<Effect_5>();
 
-  if (e4) {
+  if (e4 && first <= 1) {
     Started(1);
     e4->Show(1000);
   }
-  if (!demoend && e2) {
+  if (!demoend && e2 && first <= 2) {
     Started(2);
     e2->Show(0);
   }
-  if (!demoend && e3) {
+  if (!demoend && e3 && first <= 3) {
     Started(3);
     e3->Show(500);
   }
-  if (!demoend && e5) {
+  if (!demoend && e5 && first <= 4) {
     Started(4);
     PortraitSequence(*e5);
   }
@@ -79,6 +82,7 @@ void Run(int first) {
 
   // The last parts are loaded one at a time.
   if (!demoend && first <= 5) {
+    Loading(5);
     auto e1 = std::make_unique<Effect_1>();
     if (e1->error != 0) {
       // Without its ring of frame buffers the part cannot run; the show goes on.
@@ -89,11 +93,13 @@ void Run(int first) {
     }
   }
   if (!demoend && first <= 6) {
+    Loading(6);
     auto e6 = std::make_unique<Effect_6>();
     Started(6);
     e6->Show(1000);
   }
   if (!demoend && first <= 7) {
+    Loading(7);
     auto e7 = std::make_unique<Effect_7>();
     Started(7);
     e7->Show(400);
@@ -106,10 +112,10 @@ void Run(int first) {
 
 }  // namespace
 
-int RunShow(int first_part) {
+int RunShow(int first_part, int load_from) {
   demoend = 0;
   try {
-    Run(first_part);
+    Run(first_part, load_from);
   } catch (const FatalError& e) {
     if (e.text_mode_first) TextMode();
     ConsoleText(e.what());

@@ -30,6 +30,7 @@ Platform& CurrentPlatform() {
 void GraphicsMode() { CurrentPlatform().GraphicsMode(); }
 void TextMode() { CurrentPlatform().TextMode(); }
 void Present() { CurrentPlatform().Present(puskuri); }
+bool FrameSeen() { return CurrentPlatform().FrameSeen(); }
 bool KeyWaiting() { return CurrentPlatform().KeyWaiting(); }
 void ConsoleText(std::string_view text) { CurrentPlatform().ConsoleText(text); }
 

@@ -44,6 +44,7 @@ extern std::atomic<int> Counter;  // ticks since the clock started
 void GraphicsMode();
 void TextMode();
 void Present();  // shows puskuri
+bool FrameSeen();  // see Platform::FrameSeen
 bool KeyWaiting();
 void ConsoleText(std::string_view text);
 

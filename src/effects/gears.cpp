@@ -231,7 +231,8 @@ void Effect_1::ShownFrame() {
   std::memcpy(puskuri, pusk[n].get(), kScreen);
 
   // The portrait, mirrored at 70 %, morphs through the five faces and is
-  // then wiped away from its left side.
+  // then wiped away from its left side. (It is drawn over this frame only:
+  // the next one starts from the ring again.)
   const int o = std::clamp(frame - 100, 0, 1199);
   const int idx = o / 300;
   const int r = o % 300 + 1;
@@ -240,6 +241,7 @@ void Effect_1::ShownFrame() {
     w.left = frame - 1120;
     SetMorphWindow(w);
   }
+  if (!FrameSeen()) return;
   mfs[idx]->Ruudulle(180, 10, kuvat[idx].get(), kuvat[idx + 1].get(), 1000 * (300 - r) / 300, puskuri, pal,
                      antialias.get(), 70, -1);
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/widen.h"
 
@@ -21,6 +22,43 @@ inline constexpr int kTicksPerSecond = 30;
 inline constexpr int kKeyEsc = 27;
 inline constexpr int kKeyEnter = 13;
 inline constexpr int kKeySpace = 32;
+
+// Study mode: what a person asks of the player, from the window's keys.
+enum class StudyCommand {
+  kNone,
+  kPlayPause,
+  kForward,      // one frame on while paused, 5 seconds while playing
+  kBack,
+  kForwardLong,  // 10 seconds
+  kBackLong,
+  kNextPart,     // the next part's first frame
+  kPartBegin,    // this part's first frame, again: the previous part's
+  kFirst,        // the first and the last frame of the show
+  kLast,
+  kPart,         // the first frame of part `value`
+  kSeek,         // timeline tick `value`
+  kSlower,
+  kFaster,
+  kOverlay,      // the overlay on or off
+  kQuit,
+};
+
+struct StudyAction {
+  StudyCommand command = StudyCommand::kNone;
+  int value = 0;  // kPart: 1..7; kSeek: a tick
+  friend bool operator==(const StudyAction&, const StudyAction&) = default;
+};
+
+// What the study overlay shows over the window, outside the 320 x 200 screen:
+// a bar of the timeline with its parts marked and named, and a line of text.
+struct StudyOverlay {
+  bool shown = false;
+  int tick = 0;                     // the position, 1 .. ticks
+  int ticks = 0;                    // the timeline's length
+  std::vector<int> part_starts;     // each part's first tick
+  std::vector<std::string> part_names;
+  std::string text;                 // the moment, the show time, the speed, "paused"
+};
 
 class Platform {
  public:
@@ -50,10 +88,30 @@ class Platform {
   virtual void StartClock(TickCallback tick, int ticksPerSecond) = 0;
   // A brief idle between two polls of the clock and the keyboard.
   virtual void Idle() = 0;
-  // Part n (1..7 in show order) is about to show its first frame.
+  // Whether the frame being drawn now may be seen. False only while a study
+  // player runs through ticks it does not show, and another frame will be
+  // presented before it shows one: drawing that the next frame overwrites
+  // can then be left out.
+  virtual bool FrameSeen() { return true; }
+  // Part n (1..7 in show order) is about to be loaded (parts 1 to 4 load
+  // together: the first of them loaded is named), and about to show its
+  // first frame.
+  virtual void PartLoading(int /*part*/) {}
   virtual void PartStarted(int /*part*/) {}
   // The run is over; reports (if any) are printed now.
   virtual void Finish() {}
+
+  // Study mode, where the player decides what is shown (a platform without
+  // it does nothing here). The next action asked for in the window, if any.
+  virtual bool StudyInput(StudyAction& /*action*/) { return false; }
+  // The overlay to draw over the window from the next present on.
+  virtual void ShowOverlay(const StudyOverlay& /*overlay*/) {}
+  // The music is to stand at timeline tick `tick` (the samples of that tick
+  // are the next to play), sounding or silent.
+  virtual void StudyMusic(int /*tick*/, bool /*sounding*/) {}
+  // Waits about `ms` milliseconds, keeping the window alive (a platform
+  // without a window returns at once).
+  virtual void WaitMs(int /*ms*/) {}
 };
 
 // Writes an 8-bit RGB picture as a PNG file; returns an empty string or the

@@ -1,0 +1,70 @@
+// The study player on a display without a window: every frame it shows,
+// however reached, is the whole show's frame at that tick.
+#include <gtest/gtest.h>
+
+#include "app/study.h"
+#include "app/study_display.h"
+
+namespace {
+
+class Study : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    SetDataDir(SEITSEMAN_DATA_DIR);
+    reference_ = new std::vector<uint64_t>(WholeShowDigests());
+  }
+  static void TearDownTestSuite() {
+    delete reference_;
+    SetDataDir(".");
+  }
+
+  // Runs the player from `start` (paused) through `script`; the ticks of the
+  // frames it showed, each checked against the whole show.
+  static std::vector<int> Play(int start, std::deque<StudyAction> script) {
+    ScriptedDisplay display(std::move(script));
+    StudyPlatform study(display, TakeShowState, {start, true, false});
+    SetPlatform(&study);
+    const int status = study.Run();
+    SetPlatform(nullptr);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(display.Console().find("Coitus Interruptus."), std::string::npos);
+    std::vector<int> ticks;
+    for (const auto& s : display.shown) {
+      EXPECT_EQ(s.digest, (*reference_)[size_t(s.tick - 1)]) << "tick " << s.tick << " (" << FormatMoment(s.tick) << ")";
+      ticks.push_back(s.tick);
+    }
+    return ticks;
+  }
+
+  static std::vector<uint64_t>* reference_;
+};
+std::vector<uint64_t>* Study::reference_ = nullptr;
+
+TEST_F(Study, TheWholeShowHasTheTimelinesLength) { EXPECT_EQ(reference_->size(), size_t(kTimelineTicks)); }
+
+TEST_F(Study, SeeksAnywhereForwardAndBack) {
+  // Into every part, backwards through the show, onto part starts and ends.
+  const int targets[] = {7700, 6700, 5400, 4000, 3000, 2000, 500, 1, 1000, 1001, 2850, 2851, 3349, 3350,
+                         4709, 4710, 4711, 6609, 6610, 7609, 7610, 8009, 5800, 5801, 5799};
+  std::deque<StudyAction> script;
+  std::vector<int> want{1};
+  for (int t : targets) {
+    script.push_back({StudyCommand::kSeek, t});
+    want.push_back(t);
+  }
+  EXPECT_EQ(Play(1, script), want);
+}
+
+TEST_F(Study, KeysMoveAlongTheTimeline) {
+  using C = StudyCommand;
+  const std::deque<StudyAction> script = {
+      {C::kForward, 0},  {C::kForward, 0},    {C::kBack, 0},     {C::kNextPart, 0}, {C::kPartBegin, 0},
+      {C::kPartBegin, 0}, {C::kLast, 0},      {C::kForward, 0},  {C::kFirst, 0},    {C::kBack, 0},
+      {C::kPart, 5},     {C::kForwardLong, 0}, {C::kBackLong, 0}, {C::kBack, 0},     {C::kPart, 4},
+  };
+  const std::vector<int> want = {5309, 5310, 5311, 5310, 6610, 4710, 3350, 8009, 8009, 1, 1,
+                                 4710, 5010, 4710, 4709, 3350};
+  EXPECT_EQ(Play(5309, script), want);
+}
+
+}  // namespace
