@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(build-essential cmake pkg-config libsdl2-dev libxmp-dev libcairo2-dev libpng-dev
+packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libxmp-dev libcairo2-dev libpng-dev
           libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core fonts-dejavu-extra
           clang libclang-rt-dev xvfb xauth xdotool
           libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev)

@@ -8,6 +8,7 @@
 
 #include "app/options.h"
 #include "app/show.h"
+#include "app/study.h"
 #include "driver/driver.h"
 #include "platform/headless.h"
 #ifdef SEITSEMAN_HAVE_DESKTOP
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
       d.aspect = !options.no_aspect;
       d.mute = options.mute;
       d.module = module;
+      if (options.study) d.study_ticks = kTimelineTicks;
       platform = std::make_unique<DesktopPlatform>(d);
 #else
       std::fprintf(stderr, "seitseman: built without a desktop; use --headless\n");
@@ -109,10 +111,16 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  SetPlatform(platform.get());
+  // Study mode puts its player between the show and the window.
+  std::unique_ptr<StudyPlatform> study;
+  if (options.study) {
+    study = std::make_unique<StudyPlatform>(*platform, TakeShowState,
+                                            StudyOptions{std::max(1, options.at), options.at > 0, true});
+  }
+  SetPlatform(study ? static_cast<Platform*>(study.get()) : platform.get());
   int status = 1;
   try {
-    status = RunShow(options.part);
+    status = study ? study->Run() : RunShow(options.part);
   } catch (const std::exception& e) {
     // Not one of the show's own errors: the platform failed under it (an
     // output that cannot be written, for one).

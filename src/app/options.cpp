@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "app/timeline.h"
+
 #ifndef SEITSEMAN_VERSION
 #define SEITSEMAN_VERSION "0.1.0"
 #endif
@@ -20,6 +22,10 @@ constexpr const char* kFooter =
     "  F11, Alt+Enter   full screen on and off\n"
     "  F12              saves a screenshot seitseman-NNNN.png in the folder the show was started in\n"
     "  Closing the window, Ctrl+C, SIGTERM and SIGHUP end the show like Esc.\n"
+    "With --study instead: Space pause and play; Right and Left one frame on or back (playing:\n"
+    "  5 seconds), with Shift 10 seconds; Page Down the next part, Page Up this part's start;\n"
+    "  Home and End the first and last frame; 1 to 7 a part; - and + (or [ and ]) the speed;\n"
+    "  Tab the overlay; Esc quits. A moment is a tick of the whole show or PART:TICK.\n"
     "\n"
     "Data: the folder given with --data; otherwise the current folder, the data folder of the\n"
     "build or the installed one, whichever first holds the show's files.\n"
@@ -42,6 +48,7 @@ constexpr ValueNeed kValueNeeds[] = {
     {"--keys", "a list of TICK:KEY pairs, such as 120:esc,400:space"},
     {"--capture", "a folder"}, {"--from", "a tick number"}, {"--to", "a tick number"},
     {"--record", "a file name ending in .mp4, .mkv or .webm"}, {"--size", "a size such as 1280x960"},
+    {"--at", "a moment: a tick, or PART:TICK such as 5:600"},
 };
 
 std::string NeedsValue(const std::string& option) {
@@ -173,6 +180,11 @@ std::optional<int> ParseOptions(int argc, char** argv, ShowOptions& o) {
   to.option = app.add_option("--to", to.text, "last tick to capture or record (default: the end of the show)")
                   ->type_name("T");
   app.add_flag("--timedemo", o.timedemo, "headless; print per part milliseconds per frame");
+  auto* study_option = app.add_flag("--study", o.study,
+                                    "the study player in a window: pause, step, slow motion, seek (keys below)");
+  std::string at;
+  auto* at_option = app.add_option("--at", at, "with --study: open paused at MOMENT, a tick or PART:TICK")
+                        ->type_name("MOMENT");
   app.set_version_flag("--version", "seitseman " SEITSEMAN_VERSION);
 
   try {
@@ -207,6 +219,21 @@ std::optional<int> ParseOptions(int argc, char** argv, ShowOptions& o) {
       throw UsageError{"--from " + std::to_string(o.from) + " is after --to " + std::to_string(o.to)};
     if ((size_option->count() || lossless_option->count()) && record.empty())
       throw UsageError{std::string(size_option->count() ? "--size" : "--lossless") + " goes with --record"};
+    if (at_option->count()) {
+      if (!o.study) throw UsageError{"--at goes with --study"};
+      if (at.empty() || at.rfind("--", 0) == 0) throw UsageError{NeedsValue("--at")};
+      const ParsedMoment moment = ParseMoment(at);
+      if (!moment.error.empty()) throw UsageError{"--at: " + moment.error};
+      o.at = moment.tick;
+    }
+    if (study_option->count()) {
+      for (const char* other : {"--headless", "--capture", "--record", "--keys", "--timedemo", "--part"}) {
+        if (app.count(other)) {
+          throw UsageError{std::string("--study does not go with ") + other +
+                           (std::string(other) == "--part" ? " (--at PART:1 opens at a part)" : "")};
+        }
+      }
+    }
     if (size_option->count()) {
       if (size.empty()) throw UsageError{NeedsValue("--size")};
       const std::string problem = ParseSize(size, o.record_width, o.record_height);

@@ -220,7 +220,10 @@ void StudyPlatform::Seek(int tick) { target_ = std::clamp(tick, 1, kTimelineTick
 void StudyPlatform::Apply(const StudyAction& action) {
   switch (action.command) {
     case StudyCommand::kNone: break;
-    case StudyCommand::kPlayPause: paused_ = !paused_; break;
+    case StudyCommand::kPlayPause:
+      paused_ = !paused_;
+      reported_tick_ = 0;
+      break;
     case StudyCommand::kForward: Seek(target_ + (paused_ ? 1 : kPlayJump)); break;
     case StudyCommand::kBack: Seek(target_ - (paused_ ? 1 : kPlayJump)); break;
     case StudyCommand::kForwardLong: Seek(target_ + kLongJump); break;
@@ -241,7 +244,9 @@ void StudyPlatform::Apply(const StudyAction& action) {
 }
 
 void StudyPlatform::Report() {
-  if (!options_.report) return;
+  // Once for each frame paused at.
+  if (!options_.report || reported_tick_ == tick_) return;
+  reported_tick_ = tick_;
   std::fprintf(stderr, "paused at %s (%s), tick %d\n", FormatMoment(tick_).c_str(), ShowTime(tick_).c_str(), tick_);
   std::fflush(stderr);
 }

@@ -110,6 +110,7 @@ class StudyPlatform : public Platform {
   int run_part_ = 1;         // the part the current run started at
   bool restoring_ = false;   // the current run puts back what the first pass took
   bool played_ = false;      // the target was set by the playing clock
+  int reported_tick_ = 0;    // the frame last said to be paused at
   std::chrono::steady_clock::time_point deadline_;  // of the next tick while playing
 
   std::array<uint8_t, kScreenBytes> screen_{};    // as last presented by the show

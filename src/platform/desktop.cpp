@@ -11,6 +11,7 @@
 #include <cstring>
 #include <deque>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -92,6 +93,11 @@ struct DesktopPlatform::Impl {
 
   // Keyboard.
   std::deque<int> keys;
+  // Study mode: the player's actions in order, with the screenshots asked
+  // for between them (nullopt), each taken of the frame the actions before
+  // it lead to; `stale` while the player has not shown that frame yet.
+  std::deque<std::optional<StudyAction>> actions;
+  bool stale = false;
   bool quit_pending = false;  // an Esc for closing the window is buffered
   bool drop_text = false;     // the text input of the last key-down does not count
   HeldKeys held;
@@ -108,6 +114,8 @@ struct DesktopPlatform::Impl {
   void KeyDown(const SDL_KeyboardEvent& key);
   void BufferKey(int code);
   void BufferQuit();
+  bool Studying() const { return options.study_ticks > 0; }
+  void StudyKeyDown(const SDL_KeyboardEvent& key, bool counts);
   // Keys down now were pressed before the show could see them.
   void ForgetHeldKeys(uint32_t now) {
     int count = 0;
@@ -160,7 +168,7 @@ void DesktopPlatform::Impl::Handle(const SDL_Event& e) {
       break;
     case SDL_TEXTINPUT: {
       const int code = TextCode(e.text.text);
-      if (code && !drop_text) BufferKey(code);
+      if (code && !drop_text && !Studying()) BufferKey(code);
       break;
     }
     default:
@@ -177,18 +185,34 @@ void DesktopPlatform::Impl::KeyDown(const SDL_KeyboardEvent& key) {
   const KeyDecision d = DecideKeyDown(key.keysym.sym, key.keysym.scancode, key.keysym.mod, !counts);
   switch (d.action) {
     case KeyAction::kBuffer:
-      if (counts) BufferKey(d.code);
+      if (Studying()) {
+        StudyKeyDown(key, counts);
+      } else if (counts) {
+        BufferKey(d.code);
+      }
       break;
     case KeyAction::kToggleFullscreen:
       window->ToggleFullscreen();
       Redraw();
       break;
     case KeyAction::kScreenshot:
-      screenshots = SaveScreenshot(frame.data(), palette.data(), screenshots);
+      if (Studying()) {
+        actions.push_back(std::nullopt);
+      } else {
+        screenshots = SaveScreenshot(frame.data(), palette.data(), screenshots);
+      }
       break;
     case KeyAction::kNone:
+      if (Studying()) StudyKeyDown(key, counts);
       break;
   }
+}
+
+// A held step key steps on with the key's auto-repeat.
+void DesktopPlatform::Impl::StudyKeyDown(const SDL_KeyboardEvent& key, bool counts) {
+  const StudyAction a = DecideStudyKey(key.keysym.sym, key.keysym.mod);
+  const bool step = a.command == StudyCommand::kForward || a.command == StudyCommand::kBack;
+  if (a.command != StudyCommand::kNone && (counts || (step && key.repeat))) actions.emplace_back(a);
 }
 
 void DesktopPlatform::Impl::BufferKey(int code) {
@@ -196,6 +220,10 @@ void DesktopPlatform::Impl::BufferKey(int code) {
 }
 
 void DesktopPlatform::Impl::BufferQuit() {
+  if (Studying()) {
+    actions.emplace_back(StudyAction{StudyCommand::kQuit, 0});
+    return;
+  }
   if (quit_pending) return;
   keys.push_back(kKeyEsc);
   quit_pending = true;
@@ -227,6 +255,9 @@ DesktopPlatform::DesktopPlatform(DesktopOptions options) : impl_(std::make_uniqu
     throw;
   }
   impl_->colours.fill(0xFF000000u);
+  if (impl_->Studying() && !impl_->options.mute) {
+    impl_->audio.StartTimeline(impl_->options.module, impl_->options.study_ticks);
+  }
 }
 
 DesktopPlatform::~DesktopPlatform() {
@@ -254,6 +285,7 @@ void DesktopPlatform::TextMode() {
 
 void DesktopPlatform::Present(const uint8_t* screen) {
   std::memcpy(impl_->frame.data(), screen, kScreenBytes);
+  impl_->stale = false;
   impl_->Pump();
   impl_->Redraw();
 }
@@ -305,4 +337,33 @@ void DesktopPlatform::StartClock(TickCallback tick, int ticksPerSecond) { impl_-
 void DesktopPlatform::Idle() {
   impl_->Pump();
   std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+bool DesktopPlatform::StudyInput(StudyAction& action) {
+  impl_->Pump();
+  auto& actions = impl_->actions;
+  while (!actions.empty()) {
+    if (!actions.front()) {
+      if (impl_->stale) return false;
+      impl_->screenshots = SaveScreenshot(impl_->frame.data(), impl_->palette.data(), impl_->screenshots);
+      actions.pop_front();
+      continue;
+    }
+    action = *actions.front();
+    actions.pop_front();
+    impl_->stale = true;
+    return true;
+  }
+  return false;
+}
+
+void DesktopPlatform::ShowOverlay(const StudyOverlay& overlay) { impl_->window->SetOverlay(overlay); }
+
+void DesktopPlatform::StudyMusic(int tick, bool sounding) { impl_->audio.Follow(tick, sounding); }
+
+void DesktopPlatform::WaitMs(int ms) {
+  impl_->Pump();
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, ms)) impl_->Handle(e);
+  impl_->Pump();
 }

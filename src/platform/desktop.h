@@ -7,6 +7,10 @@
 // toggle full screen, F12 saves a screenshot (seitseman-NNNN.png in the
 // current folder). Closing the window, Ctrl+C in the terminal, SIGTERM and
 // SIGHUP buffer an Esc, so the show ends the ordinary way.
+//
+// In study mode the other keys are the player's actions (StudyInput), the
+// music is the timeline's, played from where the player stands, and the
+// player's overlay is laid over the window.
 #pragma once
 
 #include <algorithm>
@@ -22,6 +26,7 @@ struct DesktopOptions {
   bool aspect = true;             // show 320 x 200 in 4:3 proportion; false: square pixels
   bool mute = false;              // open no audio device at all
   std::filesystem::path module;   // the music; empty: silent
+  int study_ticks = 0;            // study mode over a timeline of this many ticks (0: the show's own keys)
 };
 
 class DesktopPlatform : public Platform {
@@ -44,6 +49,10 @@ class DesktopPlatform : public Platform {
   void StopMusic() override;
   void StartClock(TickCallback tick, int ticksPerSecond) override;
   void Idle() override;
+  bool StudyInput(StudyAction& action) override;
+  void ShowOverlay(const StudyOverlay& overlay) override;
+  void StudyMusic(int tick, bool sounding) override;
+  void WaitMs(int ms) override;
 
  private:
   struct Impl;

@@ -52,22 +52,43 @@ void AudioCallback(void* user, Uint8* stream, int len) {
   static_cast<MusicPlayer*>(user)->Render(reinterpret_cast<int16_t*>(stream), len / 4);
 }
 
+void TimelineCallback(void* user, Uint8* stream, int len) {
+  static_cast<MusicTimeline*>(user)->Fill(reinterpret_cast<int16_t*>(stream), len / 4);
+}
+
+bool FoundModule(const std::filesystem::path& module) {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(module, ec)) return true;
+  DesktopNote("music module " + module.string() + " not found; the show runs silent");
+  return false;
+}
+
 }  // namespace
 
 void DesktopAudio::Start(const std::filesystem::path& module) {
   Stop();
-  if (module.empty()) return;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(module, ec)) {
-    DesktopNote("music module " + module.string() + " not found; the show runs silent");
-    return;
-  }
+  if (module.empty() || !FoundModule(module)) return;
   auto music = std::make_unique<MusicPlayer>();
   const std::string error = music->Load(module);
   if (!error.empty()) {
     DesktopNote(error + "; the show runs silent");
     return;
   }
+  if (!Open(AudioCallback, music.get())) return;
+  music_ = std::move(music);
+  SDL_PauseAudioDevice(device_, 0);
+}
+
+void DesktopAudio::StartTimeline(const std::filesystem::path& module, int ticks) {
+  Stop();
+  if (module.empty() || !FoundModule(module)) return;
+  auto timeline = std::make_unique<MusicTimeline>(module, ticks);
+  if (!Open(TimelineCallback, timeline.get())) return;
+  timeline_ = std::move(timeline);
+  SDL_PauseAudioDevice(device_, 0);
+}
+
+bool DesktopAudio::Open(SDL_AudioCallback callback, void* user) {
   std::string open_error;
   {
     QuietStderr quiet;
@@ -80,8 +101,8 @@ void DesktopAudio::Start(const std::filesystem::path& module) {
       want.format = AUDIO_S16SYS;
       want.channels = 2;
       want.samples = 1024;
-      want.callback = AudioCallback;
-      want.userdata = music.get();
+      want.callback = callback;
+      want.userdata = user;
       SDL_AudioSpec have{};
       device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
       if (!device_) open_error = "no audio device (" + SdlError() + ")";
@@ -90,10 +111,9 @@ void DesktopAudio::Start(const std::filesystem::path& module) {
   if (!open_error.empty()) {
     DesktopNote(open_error + "; the show runs silent");
     Stop();
-    return;
+    return false;
   }
-  music_ = std::move(music);
-  SDL_PauseAudioDevice(device_, 0);
+  return true;
 }
 
 void DesktopAudio::Stop() {
@@ -102,6 +122,7 @@ void DesktopAudio::Stop() {
     device_ = 0;
   }
   music_.reset();
+  timeline_.reset();
   if (subsystem_) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     subsystem_ = false;

@@ -71,6 +71,30 @@ KeyDecision DecideKeyDown(SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod, 
   return {KeyAction::kBuffer, OwnCode(scancode)};
 }
 
+StudyAction DecideStudyKey(SDL_Keycode sym, uint16_t mod) {
+  using C = StudyCommand;
+  const bool shift = (mod & KMOD_SHIFT) != 0;
+  const bool ctrl_or_alt = (mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0;
+  if (sym == SDLK_ESCAPE) return {C::kQuit, 0};
+  if (ctrl_or_alt) return {};
+  switch (sym) {
+    case SDLK_SPACE: return {C::kPlayPause, 0};
+    case SDLK_RIGHT: return {shift ? C::kForwardLong : C::kForward, 0};
+    case SDLK_LEFT: return {shift ? C::kBackLong : C::kBack, 0};
+    case SDLK_PAGEDOWN: return {C::kNextPart, 0};
+    case SDLK_PAGEUP: return {C::kPartBegin, 0};
+    case SDLK_HOME: return {C::kFirst, 0};
+    case SDLK_END: return {C::kLast, 0};
+    case SDLK_MINUS: case SDLK_KP_MINUS: case SDLK_LEFTBRACKET: return {C::kSlower, 0};
+    case SDLK_PLUS: case SDLK_EQUALS: case SDLK_KP_PLUS: case SDLK_RIGHTBRACKET: return {C::kFaster, 0};
+    case SDLK_TAB: return {C::kOverlay, 0};
+    default: break;
+  }
+  if (sym >= SDLK_1 && sym <= SDLK_7) return {C::kPart, static_cast<int>(sym - SDLK_1) + 1};
+  if (sym >= SDLK_KP_1 && sym <= SDLK_KP_7 && (mod & KMOD_NUM)) return {C::kPart, static_cast<int>(sym - SDLK_KP_1) + 1};
+  return {};
+}
+
 int TextCode(const char* text) {
   const auto* s = reinterpret_cast<const unsigned char*>(text);
   if (s[0] == 0) return 0;

@@ -7,6 +7,8 @@
 #include <bitset>
 #include <cstdint>
 
+#include "platform/platform.h"
+
 // What a key-down event does.
 enum class KeyAction { kNone, kBuffer, kToggleFullscreen, kScreenshot };
 
@@ -21,6 +23,13 @@ struct KeyDecision {
 // give nothing here, their character comes as text input (TextCode). F11 and
 // Alt+Enter toggle full screen, F12 takes a screenshot.
 KeyDecision DecideKeyDown(SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod, bool repeat);
+
+// A key-down in study mode, where F11, Alt+Enter and F12 keep the meaning
+// DecideKeyDown gives them and every other key is an action of the player:
+// Space pause/play; Right/Left a step (Shift: 10 seconds); Page Down/Up the
+// next part/this part's start; Home/End; 1..7 a part; - and [ slower, + (or
+// =) and ] faster; Tab the overlay; Esc quits. Anything else: kNone.
+StudyAction DecideStudyKey(SDL_Keycode sym, uint16_t mod);
 
 // The code of a text input: its first character when that is below 256
 // (Latin-1), otherwise its first byte; 0 for nothing usable.

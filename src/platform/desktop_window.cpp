@@ -160,10 +160,23 @@ void DesktopWindow::Draw(const uint8_t* screen, const uint32_t* colours) {
   DrawScaledByGpu(screen, colours, out_w, out_h);
 }
 
+void DesktopWindow::SetOverlay(const StudyOverlay& overlay) {
+  overlay_ = overlay;
+  if (overlay_.shown && !painter_) painter_ = std::make_unique<OverlayPainter>();
+}
+
+SDL_Surface* DesktopWindow::PaintOverlay(int w, int h) {
+  return painter_ ? painter_->Paint(overlay_, w, h) : nullptr;
+}
+
 void DesktopWindow::DrawScaledByCpu(const uint8_t* screen, const uint32_t* colours) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);  // remade by SDL after a resize
   if (!surface || surface->w <= 0 || surface->h <= 0) return;
-  const bool fresh = surface != surface_ || surface->w != surface_w_ || surface->h != surface_h_;
+  SDL_Surface* overlay = PaintOverlay(surface->w, surface->h);
+  // Under an overlay (and once after it) the whole window is painted again.
+  const bool fresh = surface != surface_ || surface->w != surface_w_ || surface->h != surface_h_ || overlay ||
+                     overlay_drawn_;
+  overlay_drawn_ = overlay != nullptr;
   if (fresh) {
     // The bars are painted once; each frame rewrites only the picture.
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
@@ -187,6 +200,10 @@ void DesktopWindow::DrawScaledByCpu(const uint8_t* screen, const uint32_t* colou
                       surface->pitch);
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (overlay) {
+    SDL_Rect at{0, surface->h - overlay->h, overlay->w, overlay->h};
+    SDL_BlitSurface(overlay, nullptr, surface, &at);
+  }
   if (fresh) {
     SDL_UpdateWindowSurface(window_);
   } else {
@@ -240,5 +257,13 @@ void DesktopWindow::DrawScaledByGpu(const uint8_t* screen, const uint32_t* colou
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, source, nullptr, &dst);
+  if (SDL_Surface* overlay = PaintOverlay(out_w, out_h)) {
+    if (SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, overlay)) {
+      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+      const SDL_Rect at{0, out_h - overlay->h, overlay->w, overlay->h};
+      SDL_RenderCopy(renderer_, t, nullptr, &at);
+      SDL_DestroyTexture(t);
+    }
+  }
   SDL_RenderPresent(renderer_);
 }

@@ -6,9 +6,11 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/desktop.h"
+#include "platform/desktop_overlay.h"
 #include "platform/desktop_scale.h"
 
 class DesktopWindow {
@@ -30,12 +32,16 @@ class DesktopWindow {
   void Reset();
   // Draws the 320 x 200 `screen` through `colours` (ARGB8888) and presents it.
   void Draw(const uint8_t* screen, const uint32_t* colours);
+  // The study overlay laid over the window from the next Draw on.
+  void SetOverlay(const StudyOverlay& overlay);
 
  private:
   bool CreateTextures();
   void DestroyTextures();
   void DrawScaledByGpu(const uint8_t* screen, const uint32_t* colours, int out_w, int out_h);
   void DrawScaledByCpu(const uint8_t* screen, const uint32_t* colours);
+  // The overlay for an output of w x h, or null.
+  SDL_Surface* PaintOverlay(int w, int h);
 
   bool aspect_ = true;
   bool fullscreen_ = false;  // kept across hiding, as toggled last
@@ -61,4 +67,8 @@ class DesktopWindow {
   int surface_h_ = 0;
   CpuScaler scaler_;
   std::vector<uint32_t> converted_;
+  bool overlay_drawn_ = false;  // the last frame had the overlay over it
+
+  StudyOverlay overlay_;
+  std::unique_ptr<OverlayPainter> painter_;  // made for the first overlay
 };

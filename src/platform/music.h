@@ -2,9 +2,13 @@
 // 16-bit stereo. Used by the desktop audio callback and by headless capture.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 class MusicPlayer {
  public:
@@ -27,4 +31,50 @@ class MusicPlayer {
   void* ctx_ = nullptr;
   bool loaded_ = false;
   bool started_ = false;
+};
+
+// The music of a whole timeline rendered once, in the background, so that
+// the samples of any tick can be played exactly: tick t (from 1) is frames
+// (t - 1) * 1470 ... t * 1470 of the module played from its start, as a
+// capture's music.wav holds them. A player says where the music should
+// stand; the audio callback takes the samples from there.
+class MusicTimeline {
+ public:
+  static constexpr int kFramesPerTick = MusicPlayer::kRate / 30;  // 1470
+  // How far the music may run from where the player stands before it is
+  // put back there: a little more than an audio device's buffer.
+  static constexpr int kSlackTicks = 4;
+
+  // Starts rendering `ticks` ticks of `module` on a thread of its own; a
+  // module that does not load leaves the timeline silent (Problem() says why).
+  MusicTimeline(const std::filesystem::path& module, int ticks);
+  ~MusicTimeline();
+  MusicTimeline(const MusicTimeline&) = delete;
+  MusicTimeline& operator=(const MusicTimeline&) = delete;
+
+  std::string Problem();
+  // Blocks until the whole timeline is rendered (for tests).
+  void WaitRendered();
+
+  // The player stands at tick `tick`: the music goes there when it is not
+  // sounding yet or has run more than kSlackTicks away, and keeps on
+  // otherwise.
+  void Follow(int tick, bool sounding);
+  // The next `frames` stereo frames to play (silence while not sounding or
+  // not rendered yet); the position moves on.
+  void Fill(int16_t* out, int frames);
+  // The next frame to play.
+  int64_t Position();
+
+ private:
+  void Render(std::filesystem::path module);
+
+  std::vector<int16_t> samples_;
+  std::atomic<int64_t> rendered_{0};  // frames ready
+  std::mutex mutex_;
+  std::string problem_;
+  int64_t position_ = 0;
+  bool sounding_ = false;
+  std::atomic<bool> stop_{false};
+  std::thread worker_;
 };

@@ -55,6 +55,17 @@ TEST(Options, CommandLines) {
       {{"--bogus"}, 2},
       {{"stray"}, 2},
       {{"--help"}, 0},
+      {{"--study"}, -1},
+      {{"--study", "--at", "5:600"}, -1},
+      {{"--study", "--at", "8009", "--mute", "--fullscreen"}, -1},
+      {{"--at", "5:600"}, 2},                                  // without --study
+      {{"--study", "--at", "5:2000"}, 2},
+      {{"--study", "--at", "0"}, 2},
+      {{"--study", "--at"}, 2},
+      {{"--study", "--headless"}, 2},
+      {{"--study", "--capture", "out"}, 2},
+      {{"--study", "--keys", "1:esc"}, 2},
+      {{"--study", "--part", "3"}, 2},
   };
   for (const Case& c : cases) {
     ShowOptions o;
@@ -80,6 +91,12 @@ TEST(Options, ValuesReachTheShow) {
   EXPECT_EQ(o.keys[0].tick, 30);
   EXPECT_EQ(o.keys[0].code, 27);
   EXPECT_TRUE(o.data.empty());  // looked for
+
+  ShowOptions study;
+  ASSERT_EQ(Parse({"--study", "--at", "2:1"}, study), -1);
+  EXPECT_TRUE(study.study);
+  EXPECT_FALSE(study.headless);
+  EXPECT_EQ(study.at, 1001);
 }
 
 }  // namespace

@@ -56,6 +56,51 @@ TEST(DesktopKeys, KeyDownsToCodes) {
   for (int s = 0; s < SDL_NUM_SCANCODES; ++s) EXPECT_GE(Own(static_cast<SDL_Scancode>(s)), 128);
 }
 
+TEST(DesktopKeys, StudyKeysToActions) {
+  using C = StudyCommand;
+  struct Case {
+    const char* what;
+    SDL_Keycode sym;
+    uint16_t mod;
+    StudyAction want;
+  };
+  const Case cases[] = {
+      {"Space", SDLK_SPACE, 0, {C::kPlayPause, 0}},
+      {"Right", SDLK_RIGHT, 0, {C::kForward, 0}},
+      {"Left", SDLK_LEFT, 0, {C::kBack, 0}},
+      {"Shift+Right", SDLK_RIGHT, KMOD_LSHIFT, {C::kForwardLong, 0}},
+      {"Shift+Left", SDLK_LEFT, KMOD_RSHIFT, {C::kBackLong, 0}},
+      {"Page Down", SDLK_PAGEDOWN, 0, {C::kNextPart, 0}},
+      {"Page Up", SDLK_PAGEUP, 0, {C::kPartBegin, 0}},
+      {"Home", SDLK_HOME, 0, {C::kFirst, 0}},
+      {"End", SDLK_END, 0, {C::kLast, 0}},
+      {"1", SDLK_1, 0, {C::kPart, 1}},
+      {"7", SDLK_7, 0, {C::kPart, 7}},
+      {"8", SDLK_8, 0, {}},
+      {"0", SDLK_0, 0, {}},
+      {"keypad 3, Num Lock", SDLK_KP_3, KMOD_NUM, {C::kPart, 3}},
+      {"keypad 3 without Num Lock (Page Down)", SDLK_KP_3, 0, {}},
+      {"-", SDLK_MINUS, 0, {C::kSlower, 0}},
+      {"[", SDLK_LEFTBRACKET, 0, {C::kSlower, 0}},
+      {"keypad -", SDLK_KP_MINUS, 0, {C::kSlower, 0}},
+      {"+ (Shift+=)", SDLK_EQUALS, KMOD_LSHIFT, {C::kFaster, 0}},
+      {"+", SDLK_PLUS, 0, {C::kFaster, 0}},
+      {"]", SDLK_RIGHTBRACKET, 0, {C::kFaster, 0}},
+      {"keypad +", SDLK_KP_PLUS, KMOD_NUM, {C::kFaster, 0}},
+      {"Tab", SDLK_TAB, 0, {C::kOverlay, 0}},
+      {"Esc", SDLK_ESCAPE, 0, {C::kQuit, 0}},
+      {"Ctrl+Esc", SDLK_ESCAPE, KMOD_LCTRL, {C::kQuit, 0}},
+      {"Ctrl+Right", SDLK_RIGHT, KMOD_LCTRL, {}},
+      {"Alt+1", SDLK_1, KMOD_LALT, {}},
+      {"a", SDLK_a, 0, {}},
+      {"Enter", SDLK_RETURN, 0, {}},
+  };
+  for (const Case& c : cases) {
+    const StudyAction got = DecideStudyKey(c.sym, c.mod);
+    EXPECT_EQ(got, c.want) << c.what << ": command " << static_cast<int>(got.command) << " value " << got.value;
+  }
+}
+
 TEST(DesktopKeys, TextInputToCodes) {
   struct Case {
     const char* text;
