@@ -200,6 +200,10 @@ void StudyPlatform::Arrive() {
     deadline_ = now + period;
   }
   played_ = false;
+  // The show draws on before the player moves again: the frame of this
+  // tick is kept as it stands.
+  frame_screen_ = screen_;
+  frame_palette_ = palette_;
   Show();
   if (paused_) Report();
 }
@@ -207,12 +211,12 @@ void StudyPlatform::Arrive() {
 void StudyPlatform::Show() {
   display_.ShowOverlay(Overlay());
   display_.StudyMusic(tick_, !paused_ && speed_ == kNormalSpeed);
-  if (!palette_shown_ || palette_ != shown_palette_) {
-    display_.SetPalette(palette_.data());
-    shown_palette_ = palette_;
+  if (!palette_shown_ || frame_palette_ != shown_palette_) {
+    display_.SetPalette(frame_palette_.data());
+    shown_palette_ = frame_palette_;
     palette_shown_ = true;
   }
-  display_.Present(screen_.data());
+  display_.Present(frame_screen_.data());
 }
 
 void StudyPlatform::Seek(int tick) { target_ = std::clamp(tick, 1, kTimelineTicks); }

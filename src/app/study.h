@@ -115,7 +115,9 @@ class StudyPlatform : public Platform {
 
   std::array<uint8_t, kScreenBytes> screen_{};    // as last presented by the show
   std::array<uint8_t, kPaletteBytes> palette_{};  // in force
-  std::array<uint8_t, kPaletteBytes> shown_palette_{};
+  std::array<uint8_t, kScreenBytes> frame_screen_{};    // the frame of the tick the player is at
+  std::array<uint8_t, kPaletteBytes> frame_palette_{};
+  std::array<uint8_t, kPaletteBytes> shown_palette_{};  // last given to the display
   bool palette_shown_ = false;
   std::array<Checkpoint, kStudyParts + 1> loading_;  // parts 1, 5, 6, 7 (1: the start)
   std::array<Checkpoint, kStudyParts + 1> started_;

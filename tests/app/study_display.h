@@ -1,5 +1,6 @@
 // A display for driving the study player without a window: it hands the
-// player one action of a script each time a frame has been shown, then Esc,
+// player one action of a script each time a frame has been shown (kNone:
+// once a frame of another tick has been shown), then Esc,
 // and keeps the tick and a digest of every frame shown. A digest of the
 // whole show's frames, tick by tick, from a plain headless run is the
 // reference they are held against.
@@ -10,6 +11,7 @@
 #include <ctime>
 #include <deque>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -46,6 +48,9 @@ class ScriptedDisplay : public HeadlessPlatform {
   struct Shown {
     int tick;
     uint64_t digest;
+    std::string text;  // the overlay's
+    int music_tick;    // where the music stands
+    bool sounding;
   };
 
   explicit ScriptedDisplay(std::deque<StudyAction> script) : HeadlessPlatform({}), script_(std::move(script)) {
@@ -53,7 +58,8 @@ class ScriptedDisplay : public HeadlessPlatform {
   }
 
   bool StudyInput(StudyAction& action) override {
-    if (!ready_) return false;
+    // kNone in the script: wait for a frame of another tick.
+    if (!ready_ || (!script_.empty() && script_.front().command == StudyCommand::kNone)) return false;
     ready_ = false;
     if (script_.empty()) {
       action = {StudyCommand::kQuit, 0};
@@ -65,10 +71,21 @@ class ScriptedDisplay : public HeadlessPlatform {
     asked_cpu_ = CpuSeconds();
     return true;
   }
-  void ShowOverlay(const StudyOverlay& overlay) override { tick_ = overlay.tick; }
+  void ShowOverlay(const StudyOverlay& overlay) override {
+    tick_ = overlay.tick;
+    text_ = overlay.text;
+  }
+  void StudyMusic(int tick, bool sounding) override {
+    music_tick_ = tick;
+    sounding_ = sounding;
+  }
   void Present(const uint8_t* screen) override {
     HeadlessPlatform::Present(screen);
-    shown.push_back({tick_, FrameDigest(Screen(), Palette())});
+    if (!shown.empty() && shown.back().tick != tick_ && !script_.empty() &&
+        script_.front().command == StudyCommand::kNone) {
+      script_.pop_front();
+    }
+    shown.push_back({tick_, FrameDigest(Screen(), Palette()), text_, music_tick_, sounding_});
     seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - asked_).count());
     cpu_seconds.push_back(CpuSeconds() - asked_cpu_);
     ready_ = true;
@@ -88,6 +105,9 @@ class ScriptedDisplay : public HeadlessPlatform {
   std::deque<StudyAction> script_;
   bool ready_ = false;
   int tick_ = 0;
+  std::string text_;
+  int music_tick_ = 0;
+  bool sounding_ = false;
   std::chrono::steady_clock::time_point asked_ = std::chrono::steady_clock::now();
   double asked_cpu_ = CpuSeconds();
 };

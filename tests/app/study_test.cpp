@@ -19,8 +19,10 @@ class Study : public ::testing::Test {
   }
 
   // Runs the player from `start` (paused) through `script`; the ticks of the
-  // frames it showed, each checked against the whole show.
-  static std::vector<int> Play(int start, std::deque<StudyAction> script) {
+  // frames it showed, each checked against the whole show, with the music
+  // standing at the frame's tick.
+  static std::vector<int> Play(int start, std::deque<StudyAction> script,
+                               std::vector<ScriptedDisplay::Shown>* shown = nullptr) {
     ScriptedDisplay display(std::move(script));
     StudyPlatform study(display, TakeShowState, {start, true, false});
     SetPlatform(&study);
@@ -31,8 +33,10 @@ class Study : public ::testing::Test {
     std::vector<int> ticks;
     for (const auto& s : display.shown) {
       EXPECT_EQ(s.digest, (*reference_)[size_t(s.tick - 1)]) << "tick " << s.tick << " (" << FormatMoment(s.tick) << ")";
+      EXPECT_EQ(s.music_tick, s.tick);
       ticks.push_back(s.tick);
     }
+    if (shown) *shown = display.shown;
     return ticks;
   }
 
@@ -65,6 +69,25 @@ TEST_F(Study, KeysMoveAlongTheTimeline) {
   const std::vector<int> want = {5309, 5310, 5311, 5310, 6610, 4710, 3350, 8009, 8009, 1, 1,
                                  4710, 5010, 4710, 4709, 3350};
   EXPECT_EQ(Play(5309, script), want);
+}
+
+TEST_F(Study, MusicSoundsOnlyWhilePlayingAtNormalSpeed) {
+  using C = StudyCommand;
+  // Each action comes once the frame before it is shown: playing, a step of
+  // the clock between two actions.
+  const std::deque<StudyAction> script = {{C::kPlayPause, 0}, {C::kNone, 0}, {C::kSlower, 0}, {C::kNone, 0},
+                                          {C::kFaster, 0},    {C::kNone, 0}, {C::kPlayPause, 0}};
+  std::vector<ScriptedDisplay::Shown> shown;
+  const std::vector<int> ticks = Play(2000, script, &shown);
+  ASSERT_GE(shown.size(), script.size() + 1);
+  for (const auto& s : shown) {
+    const bool playing = s.text.find("paused") == std::string::npos;
+    const bool normal = s.text.find("  1x") != std::string::npos;
+    EXPECT_EQ(s.sounding, playing && normal) << s.tick << ": " << s.text;
+  }
+  EXPECT_TRUE(shown.front().text.find("paused") != std::string::npos);
+  EXPECT_TRUE(shown.back().text.find("paused") != std::string::npos);
+  EXPECT_GT(ticks.back(), 2000);  // played on
 }
 
 }  // namespace
