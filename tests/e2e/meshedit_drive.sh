@@ -6,17 +6,11 @@
 # position (8 + v * 208 + 2x + 1, 8 + 2y + 1).
 set -eu
 bin=$1 pic1=$2 pic2=$3 mesh=$4 work=$5
+. "$(dirname "$0")/xvfb.sh"
 cd "$work"
-editor=""
-: >display.txt
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>display.txt >xvfb.log 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; [ -n "$editor" ] && kill $editor 2>/dev/null || true' EXIT
-i=0
-while [ ! -s display.txt ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
-[ -s display.txt ] || { echo "Xvfb did not start" >&2; cat xvfb.log >&2; exit 5; }
-DISPLAY=:$(head -n 1 display.txt)
-export DISPLAY
+xvfb="" editor=""
+trap '[ -n "$xvfb" ] && kill $xvfb 2>/dev/null || true; [ -n "$editor" ] && kill $editor 2>/dev/null || true' EXIT
+start_xvfb 1280x800x24
 "$bin" "$pic1" "$pic2" "$mesh" --zoom 2 >editor.log 2>&1 &
 editor=$!
 win=$(timeout 20 xdotool search --sync --onlyvisible --name "mesh editor" | head -n 1)

@@ -8,17 +8,13 @@
 set -eu
 bin=$1 data=$2 work=$3 at=$4
 shift 4
+. "$(dirname "$0")/xvfb.sh"
 cd "$work"
-show=""
-: >display.txt
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display.txt >xvfb.log 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; [ -n "$show" ] && kill $show 2>/dev/null || true' EXIT
-i=0
-while [ ! -s display.txt ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
-[ -s display.txt ] || { echo "Xvfb did not start" >&2; cat xvfb.log >&2; exit 5; }
-DISPLAY=:$(head -n 1 display.txt)
-export DISPLAY SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
+xvfb="" show=""
+trap '[ -n "$xvfb" ] && kill $xvfb 2>/dev/null || true; [ -n "$show" ] && kill $show 2>/dev/null || true' EXIT
+start_xvfb 1024x768x24
+export SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
+: >show.err
 "$bin" --data "$data" --study --at "$at" --scale 1 --mute >show.out 2>show.err &
 show=$!
 # The player says where it stands once the first pass is through.
