@@ -16,6 +16,9 @@ constexpr int kLongJump = 10 * kTicksPerSecond;  // with Shift
 // A seek forward into a later part further than this starts the show again
 // at that part instead of running through to it.
 constexpr int kRunThrough = kTicksPerSecond;
+// Running through ticks without showing them, the window's events are seen
+// to every so many ticks (a tenth of a second or so).
+constexpr int kPumpTicks = 256;
 
 const char* const kPartNames[kStudyParts] = {"yard", "water", "evolution", "portraits",
                                               "gears", "creatures", "tunnel"};
@@ -136,6 +139,8 @@ void StudyPlatform::Idle() {
   Wait();
   ++tick_;
   tick_callback_();
+  // A long run through keeps the window alive; keys wait their turn.
+  if (tick_ % kPumpTicks == 0) display_.WaitMs(0);
   if (quit_ || tick_ != target_) return;
   Arrive();
   // The show ends after its last tick: the player stays there.
