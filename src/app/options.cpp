@@ -7,13 +7,25 @@
 #include <cstdio>
 #include <sstream>
 
+#include "app/parts.h"
+
 #ifndef SEITSEMAN_VERSION
 #define SEITSEMAN_VERSION "0.1.0"
 #endif
 
 namespace {
 
-constexpr const char* kFooter =
+// The help text after the options: the parts, the keys, the data, the exit
+// statuses.
+std::string Footer() {
+  std::string text = "Parts:\n";
+  for (const Part& p : kParts) {
+    char line[128];
+    std::snprintf(line, sizeof line, "  %d %-14.*s %.*s\n", p.number, static_cast<int>(p.name.size()), p.name.data(),
+                  static_cast<int>(p.description.size()), p.description.data());
+    text += line;
+  }
+  return text + "\n" +
     "Keys:\n"
     "  Esc              ends the show\n"
     "  any other key    ends the current part\n"
@@ -26,6 +38,17 @@ constexpr const char* kFooter =
     "\n"
     "Exit status: 0 after the whole show or Esc, 1 after a fatal error (a missing or damaged\n"
     "data file, output that could not be written), 2 after a wrong command line.";
+}
+
+// "1 yard, 2 water, ..., 7 tunnel"
+std::string PartList() {
+  std::string list;
+  for (const Part& p : kParts) {
+    if (!list.empty()) list += ", ";
+    list += std::to_string(p.number) + " " + std::string(p.name);
+  }
+  return list;
+}
 
 // A wrong command line, said as a sentence.
 struct UsageError {
@@ -122,16 +145,17 @@ std::string ParseSize(const std::string& text, int& width, int& height) {
 
 std::optional<int> ParseOptions(int argc, char** argv, ShowOptions& o) {
   CLI::App app{"Seitsemän: a real-time audiovisual show in seven parts.", "seitseman"};
-  app.footer(kFooter);
+  app.footer(Footer());
   app.allow_extras();
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 
   std::string data;
   std::string keys;
   std::string capture;
+  const std::string part_range = "from 1 to " + std::to_string(kPartCount);
   NumberOption numbers[] = {
       {"--scale", 1, 16, "from 1 to 16", &o.scale},
-      {"--part", 1, 7, "from 1 to 7", &o.part},
+      {"--part", 1, kPartCount, part_range.c_str(), &o.part},
       {"--from", 1, INT_MAX, "of 1 or more", &o.from},
       {"--to", 1, INT_MAX, "of 1 or more", &o.to},
   };
@@ -148,9 +172,7 @@ std::optional<int> ParseOptions(int argc, char** argv, ShowOptions& o) {
                      ->type_name("N");
   app.add_flag("--no-aspect", o.no_aspect, "square pixels instead of the 4:3 picture");
   app.add_flag("--mute", o.mute, "no music, no audio device");
-  part.option = app.add_option("--part", part.text,
-                               "start at part N: 1 yard, 2 water, 3 evolution, 4 portraits, 5 gears, "
-                               "6 creatures, 7 tunnel")
+  part.option = app.add_option("--part", part.text, "start at part N: " + PartList())
                     ->type_name("N");
   app.add_flag("--headless", o.headless, "no window and no sound; a virtual clock");
   auto* keys_option = app.add_option("--keys", keys,

@@ -5,7 +5,3 @@
 // returns the process exit status. A fatal error ends the run with its
 // message and status 1.
 int RunShow(int first_part);
-
-// How many ticks a run from `first_part` lasts without keys, as far as known
-// (an estimate for progress reports).
-int ShowTicks(int first_part);

@@ -260,12 +260,7 @@ void DesktopPlatform::Present(const uint8_t* screen) {
 
 void DesktopPlatform::SetPalette(const uint8_t* palette) {
   std::memcpy(impl_->palette.data(), palette, kPaletteBytes);
-  for (int i = 0; i < 256; ++i) {
-    const uint32_t r = Widen6(palette[3 * i]);
-    const uint32_t g = Widen6(palette[3 * i + 1]);
-    const uint32_t b = Widen6(palette[3 * i + 2]);
-    impl_->colours[i] = 0xFF000000u | r << 16 | g << 8 | b;
-  }
+  WidenPalette(palette, impl_->colours.data(), kArgb);
   impl_->Redraw();  // recolours the frame on screen at once
 }
 

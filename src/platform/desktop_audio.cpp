@@ -76,7 +76,7 @@ void DesktopAudio::Start(const std::filesystem::path& module) {
     } else {
       subsystem_ = true;
       SDL_AudioSpec want{};
-      want.freq = MusicPlayer::kRate;
+      want.freq = kSampleRate;
       want.format = AUDIO_S16SYS;
       want.channels = 2;
       want.samples = 1024;

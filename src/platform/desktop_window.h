@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/desktop.h"
+#include "platform/layout.h"
 #include "platform/desktop_scale.h"
 
 class DesktopWindow {

@@ -31,7 +31,7 @@ std::string MusicPlayer::Load(const std::filesystem::path& module) {
     return name + ": " + why;
   }
   loaded_ = true;
-  if (xmp_start_player(ctx, kRate, 0) != 0) return name + ": cannot start playing the module";
+  if (xmp_start_player(ctx, kSampleRate, 0) != 0) return name + ": cannot start playing the module";
   started_ = true;
   return {};
 }

@@ -1,15 +1,15 @@
-// The music: a tracker module rendered by libxmp, looped, to 44.1 kHz
-// 16-bit stereo. Used by the desktop audio callback and by headless capture.
+// The music: a tracker module rendered by libxmp, looped, to 16-bit stereo
+// at kSampleRate (platform.h). Used by the desktop audio callback and by headless capture.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
+#include "platform/platform.h"
+
 class MusicPlayer {
  public:
-  static constexpr int kRate = 44100;
-
   MusicPlayer();
   ~MusicPlayer();
   MusicPlayer(const MusicPlayer&) = delete;

@@ -10,13 +10,13 @@
 #include "platform/platform.h"
 
 void ScreenToRgb(const uint8_t* screen, const uint8_t* palette, uint8_t* rgb) {
-  uint8_t wide[kPaletteBytes];
-  for (int i = 0; i < kPaletteBytes; ++i) wide[i] = Widen6(palette[i]);
+  uint32_t colours[256];
+  WidenPalette(palette, colours, kArgb);
   for (int i = 0; i < kScreenBytes; ++i) {
-    const uint8_t* c = wide + 3 * screen[i];
-    rgb[3 * i] = c[0];
-    rgb[3 * i + 1] = c[1];
-    rgb[3 * i + 2] = c[2];
+    const uint32_t c = colours[screen[i]];
+    rgb[3 * i] = uint8_t(c >> 16);
+    rgb[3 * i + 1] = uint8_t(c >> 8);
+    rgb[3 * i + 2] = uint8_t(c);
   }
 }
 

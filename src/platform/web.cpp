@@ -62,12 +62,7 @@ void WebPlatform::Present(const uint8_t* screen) {
 
 void WebPlatform::SetPalette(const uint8_t* palette) {
   std::memcpy(palette_, palette, kPaletteBytes);
-  for (int i = 0; i < 256; ++i) {
-    const uint32_t r = Widen6(palette[3 * i]);
-    const uint32_t g = Widen6(palette[3 * i + 1]);
-    const uint32_t b = Widen6(palette[3 * i + 2]);
-    colours_[i] = r | g << 8 | b << 16 | 0xff000000u;  // R, G, B, A in memory (little-endian)
-  }
+  WidenPalette(palette, colours_, kRgbaBytes);
   // The frame on screen takes the new colours at once.
   if (!options_.headless) Show();
 }
@@ -113,29 +108,24 @@ void WebPlatform::StopMusic() {
 }
 
 void WebPlatform::StartClock(TickCallback tick, int ticksPerSecond) {
-  tick_ = tick;
-  ticks_ = 0;
+  clock_.Start(tick);
   if (!options_.headless) page_clock_start(ticksPerSecond);
   wake_ms_ = emscripten_get_now();
 }
 
 void WebPlatform::Idle() {
-  if (!tick_) {
+  if (!clock_.Running()) {
     emscripten_sleep(1);
     return;
   }
   if (options_.headless) {
-    ++ticks_;
-    tick_();
-    if (ticks_ == options_.stop_tick) Halt();
-    if (ticks_ % kTicksPerYield == 0) emscripten_sleep(0);
+    clock_.Step();
+    if (clock_.Ticks() == options_.stop_tick) Halt();
+    if (clock_.Ticks() % kTicksPerYield == 0) emscripten_sleep(0);
   } else {
     const int due = page_clock_ticks();
-    if (due > ticks_) {
-      while (ticks_ < due) {
-        ++ticks_;
-        tick_();
-      }
+    if (due > clock_.Ticks()) {
+      while (clock_.Ticks() < due) clock_.Step();
     } else {
       // Nothing is due yet: the browser has the time until the next tick.
       emscripten_sleep(std::clamp(page_ms_to_next_tick(), 0, 1000 / kTicksPerSecond));
@@ -151,7 +141,7 @@ void WebPlatform::Halt() {
   graphics_ = true;
   Show();
   graphics_ = graphics;
-  page_halted(ticks_);
+  page_halted(clock_.Ticks());
   for (;;) emscripten_sleep(1 << 30);
 }
 
@@ -160,4 +150,4 @@ void WebPlatform::PartStarted(int part) {
   wake_ms_ = emscripten_get_now();
 }
 
-void WebPlatform::Finish() { page_ended(); }
+void WebPlatform::Finish(bool /*ok*/) { page_ended(); }

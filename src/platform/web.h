@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/virtual_clock.h"
 
 struct WebOptions {
   bool headless = false;          // virtual clock, no sound
@@ -40,15 +41,14 @@ class WebPlatform : public Platform {
   void StartClock(TickCallback tick, int ticksPerSecond) override;
   void Idle() override;
   void PartStarted(int part) override;
-  void Finish() override;
+  void Finish(bool ok) override;
 
  private:
   void Show();  // the last presented frame through the palette into the canvas
   void Halt();  // the stop tick is reached: show it and never return
 
   WebOptions options_;
-  TickCallback tick_ = nullptr;
-  int ticks_ = 0;
+  VirtualClock clock_;                    // stepped by the page's clock, or on every idle when headless
   bool graphics_ = false;
   uint8_t screen_[kScreenBytes] = {};
   uint8_t palette_[kPaletteBytes] = {};

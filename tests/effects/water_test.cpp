@@ -28,7 +28,6 @@ class WaterPlatform : public Recorder {
   static HeadlessOptions Options(std::vector<ScriptedKey> keys) {
     HeadlessOptions o;
     o.keys = std::move(keys);
-    o.progress = false;
     return o;
   }
   int ahead_;
