@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: unit and end-to-end tests on the
-# Release build; then, built with AddressSanitizer and UndefinedBehaviorSanitizer,
+# Release build and its Debian package; then, built with AddressSanitizer and UndefinedBehaviorSanitizer,
 # the unit tests, one headless run of the whole show and the desktop show in a
 # virtual X server; the desktop show again built with ThreadSanitizer; and each
 # fuzz target for a bounded time (SEITSEMAN_FUZZ_SECONDS, default 60).
@@ -11,6 +11,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 echo "== unit and end-to-end tests"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== the Debian package"
+tests/package_check.sh build
 
 echo "== sanitizer build"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSEITSEMAN_SANITIZE=ON \
