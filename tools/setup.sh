@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake pkg-config libsdl2-dev libxmp-dev libcairo2-dev libpng-dev
           libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core fonts-dejavu-extra
-          clang libclang-rt-dev xvfb xauth xdotool
+          clang libclang-rt-dev xvfb xauth xdotool x11-apps openbox python3
           libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
           dpkg-dev lintian appstream desktop-file-utils)
 missing=()
