@@ -15,7 +15,7 @@ stamp="$here/build/.run-built"
 up_to_date() {
   [ -x "$show" ] && [ -e "$here/build/data/.made" ] && [ -e "$stamp" ] || return 1
   local newer
-  newer=$(cd "$here" && find CMakeLists.txt src tools tests bench -newer "$stamp" -print -quit 2>/dev/null)
+  newer=$(cd "$here" && find CMakeLists.txt src tools tests bench packaging -newer "$stamp" -print -quit 2>/dev/null)
   [ -z "$newer" ]
 }
 
