@@ -6,8 +6,9 @@ cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake pkg-config libsdl2-dev libxmp-dev libcairo2-dev libpng-dev
           libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core fonts-dejavu-extra
-          clang libclang-rt-dev xvfb xauth xdotool
-          libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev)
+          clang libclang-rt-dev xvfb xauth xdotool x11-apps openbox python3
+          libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
+          dpkg-dev lintian appstream desktop-file-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

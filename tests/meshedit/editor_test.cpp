@@ -191,6 +191,34 @@ TEST_F(EditorTest, PlayingSweepsBackAndForth) {
   EXPECT_EQ(hi, 1000);
 }
 
+TEST_F(EditorTest, HelpPanelTogglesOverTheViews) {
+  auto e = Open();
+  const auto& l = e->layout();
+  auto draw = [&] {
+    std::vector<uint32_t> argb(size_t(l.width()) * l.height());
+    e->Draw(argb.data(), l.width() * 4);
+    return argb;
+  };
+  auto luma = [](uint32_t c) { return int(c >> 16 & 255) + int(c >> 8 & 255) + int(c & 255); };
+  EXPECT_FALSE(e->HelpShown());
+  EXPECT_NE(e->Status().find("F1: help"), std::string::npos) << e->Status();
+  const auto plain = draw();
+  e->ToggleHelp();
+  EXPECT_TRUE(e->HelpShown());
+  EXPECT_NE(e->Status().find("F1: hide help"), std::string::npos) << e->Status();
+  const auto help = draw();
+  // The panel darkens the middle of the second picture (a ramp of light
+  // greys) and stays inside the window, clear of its corners.
+  const auto [mx, my] = At(*e, 1, 60, 55);
+  const size_t mid = size_t(my) * l.width() + mx;
+  EXPECT_LT(luma(help[mid]), luma(plain[mid]) / 2) << std::hex << help[mid] << " " << plain[mid];
+  for (size_t corner : {size_t(0), size_t(l.width() - 1), size_t(l.width()) * (l.height() - 1)}) {
+    EXPECT_EQ(help[corner], plain[corner]) << corner;
+  }
+  e->ToggleHelp();
+  EXPECT_EQ(draw(), plain);
+}
+
 TEST_F(EditorTest, DamagedMeshIsRefused) {
   std::ofstream(dir_ / "bad.DAT", std::ios::binary) << "not a mesh file at all, really";
   std::string problem;

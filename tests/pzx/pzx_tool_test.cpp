@@ -207,6 +207,64 @@ TEST_F(PzxTool, ImportsSideBySideOnANewPalette) {
   ExpectOnly({"a.png", "b.png", "tall.png", "ab.pzx"});
 }
 
+TEST_F(PzxTool, KeepsColoursThatFitAndQuantisesOnlyWhenTheyDoNot) {
+  // 140 x 100 pixels in 200 colours, all distinct at 6 bits, none of them on
+  // the even 6-bit values the quantiser makes, and none black.
+  const int w = 140, h = 100, n = 200;
+  auto colour = [](int i) {
+    return material::Rgb{uint8_t(i % 16 * 16 + 7), uint8_t(i / 16 * 20 + 5), uint8_t(i * 29 % 256 | 6)};
+  };
+  std::vector<uint8_t> f(128, 0);
+  f[0] = 10, f[1] = 5, f[2] = 1, f[3] = 8, f[65] = 1;
+  f[8] = uint8_t(w - 1), f[10] = uint8_t(h - 1), f[66] = uint8_t(w);
+  std::vector<int> index(w * h);
+  for (int i = 0; i < w * h; ++i) {
+    index[i] = (i % w * 7 + i / w * 13) % n;
+    if (index[i] >= 0xC0) f.push_back(0xC1);
+    f.push_back(uint8_t(index[i]));
+  }
+  f.push_back(12);
+  for (int i = 0; i < 256; ++i) {
+    const auto c = colour(i % n);
+    f.insert(f.end(), {c.r, c.g, c.b});
+  }
+  Write("many.pcx", f);
+  auto off = [](uint8_t got, uint8_t want) { return std::abs(int(got) - int(want)); };
+
+  struct Case {
+    int first, last;
+    bool dither;
+    bool exact;  // 200 colours fit: every pixel keeps its colour to the 6 bits
+  };
+  const Case cases[] = {
+      {0, 255, false, true}, {0, 255, true, true},   {16, 215, false, true},
+      {0, 200, false, true}, {0, 199, false, false}, {32, 159, true, false},
+  };
+  for (const auto& c : cases) {
+    const std::string at = std::to_string(c.first) + ".." + std::to_string(c.last) + (c.dither ? " dithered" : "");
+    pzx::ImportRequest r;
+    r.inputs = {P("many.pcx")};
+    r.output = P("many.pzx");
+    r.first = c.first, r.last = c.last, r.dither = c.dither;
+    ASSERT_EQ(pzx::Import(r), "") << at;
+    pzx::PzxFile out;
+    ASSERT_EQ(pzx::ReadPzxFile(P("many.pzx"), out), "") << at;
+    const auto pal = pzx::SixBit(out.palette8);
+    int worst = 0;
+    for (int i = 0; i < w * h; ++i) {
+      ASSERT_TRUE(out.pixels[i] >= c.first && out.pixels[i] <= c.last) << at << ": pixel " << i;
+      const auto got = material::PaletteRgb(pal, out.pixels[i]), want = colour(index[i]);
+      worst = std::max({worst, off(got.r, want.r), off(got.g, want.g), off(got.b, want.b)});
+    }
+    if (c.exact) {
+      EXPECT_LE(worst, 3) << at;  // what 6 bits lose, nothing more
+    } else {
+      EXPECT_GT(worst, 3) << at;
+    }
+    EXPECT_EQ(material::PaletteRgb(pal, 0), (material::Rgb{0, 0, 0})) << at;
+  }
+}
+
 TEST_F(PzxTool, TablesAndDescriptions) {
   const auto pal8 = TestPalette8();
   std::vector<uint8_t> pixels(20 * 10, 3);

@@ -174,6 +174,11 @@ int main(int argc, char** argv) {
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) close();
             redraw = true;
             break;
+          case SDL_TEXTINPUT:
+            // '?' as the keyboard layout types it.
+            if (std::strcmp(e.text.text, "?") == 0) editor.ToggleHelp();
+            redraw = true;
+            break;
           case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT) editor.PointerDown(e.button.x, e.button.y);
             redraw = true;
@@ -200,8 +205,10 @@ int main(int argc, char** argv) {
               editor.DeleteUnderPointer();
             } else if (k == SDLK_SPACE && !e.key.repeat) {
               editor.TogglePlay();
+            } else if (k == SDLK_F1 && !e.key.repeat) {
+              editor.ToggleHelp();
             } else if (k == SDLK_ESCAPE && !e.key.repeat) {
-              close();
+              editor.HelpShown() ? editor.ToggleHelp() : close();
             } else if (k == SDLK_F12 && !e.key.repeat) {
               std::vector<uint8_t> rgb(frame.size() * 3);
               for (size_t i = 0; i < frame.size(); ++i) {

@@ -2,6 +2,8 @@
 #include "commands.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <set>
 #include <system_error>
 
@@ -17,6 +19,50 @@ namespace {
 
 std::string Named(const fs::path& file, const std::string& problem) {
   return problem.empty() ? problem : file.string() + ": " + problem;
+}
+
+// A pixel's colour as the show holds it: 6 bits a component, packed.
+uint32_t SixBitKey(material::Rgb c) { return uint32_t(c.r >> 2) << 12 | uint32_t(c.g >> 2) << 6 | uint32_t(c.b >> 2); }
+
+// When the opaque pixels of the pictures hold no more 6-bit colours than
+// entries first..last can take (entry 0 staying black when it is among
+// them), a palette of exactly those colours, in the order of their packed
+// values; nothing when they do not fit and the quantiser must choose.
+std::optional<material::Palette> ExactPalette(const std::vector<const material::Picture*>& pictures, int first,
+                                              int last) {
+  std::set<uint32_t> colours;
+  const size_t room = size_t(last - first + 1);
+  for (const material::Picture* p : pictures) {
+    for (size_t i = 0; i < p->px.size(); ++i) {
+      if (p->alpha[i] < 128) continue;
+      const uint32_t key = SixBitKey(p->px[i]);
+      if (first == 0 && key == 0) continue;  // black is entry 0
+      if (colours.insert(key).second && colours.size() + (first == 0) > room) return std::nullopt;
+    }
+  }
+  material::Palette palette{};
+  int entry = first == 0 ? 1 : first;
+  for (uint32_t key : colours) {
+    palette[3 * entry] = uint8_t(key >> 12);
+    palette[3 * entry + 1] = uint8_t(key >> 6 & 63);
+    palette[3 * entry + 2] = uint8_t(key & 63);
+    ++entry;
+  }
+  return palette;
+}
+
+// Each opaque pixel to the entry holding its 6-bit colour, transparent ones to 0.
+std::vector<uint8_t> MapExactly(const material::Picture& picture, const material::Palette& palette, int first,
+                                int last) {
+  std::map<uint32_t, uint8_t> entries;
+  for (int i = last; i >= first; --i) {
+    entries[uint32_t(palette[3 * i]) << 12 | uint32_t(palette[3 * i + 1]) << 6 | palette[3 * i + 2]] = uint8_t(i);
+  }
+  std::vector<uint8_t> out(picture.px.size(), 0);
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (picture.alpha[i] >= 128) out[i] = entries.at(SixBitKey(picture.px[i]));
+  }
+  return out;
 }
 
 }  // namespace
@@ -53,6 +99,7 @@ std::string Import(const ImportRequest& r) {
 
   std::array<uint8_t, 768> palette8;
   material::Palette palette;
+  bool exact = false;
   if (!r.palette_from.empty()) {
     PzxFile from;
     if (auto p = ReadPzxFile(r.palette_from, from); !p.empty()) return Named(r.palette_from, p);
@@ -66,14 +113,20 @@ std::string Import(const ImportRequest& r) {
       if (auto p = ReadPicture(r.with[i], extra[i]); !p.empty()) return Named(r.with[i], p);
       q.pictures.push_back(&extra[i]);
     }
-    if (r.first == 0) q.fixed = {{0, {0, 0, 0}}};
-    q.first = r.first;
-    q.last = r.last;
-    palette = material::Quantise(q);
+    if (auto fits = ExactPalette(q.pictures, r.first, r.last)) {
+      palette = *fits;
+      exact = true;
+    } else {
+      if (r.first == 0) q.fixed = {{0, {0, 0, 0}}};
+      q.first = r.first;
+      q.last = r.last;
+      palette = material::Quantise(q);
+    }
     palette8 = EightBit(palette);
   }
   // Transparent pixels become entry 0, which the show's blits skip.
-  const auto pixels = material::MapPicture(joined, palette, r.first, r.last, r.dither, 0);
+  const auto pixels = exact ? MapExactly(joined, palette, r.first, r.last)
+                            : material::MapPicture(joined, palette, r.first, r.last, r.dither, 0);
   return Named(r.output, WriteAtomically(r.output, EncodePzx(pixels.data(), width, joined.h, palette8.data())));
 }
 
