@@ -10,25 +10,13 @@ command=${1:-serve}
 site=build-web/site
 jobs=$(nproc 2>/dev/null || echo 2)
 
-install_missing() {
-  local missing=()
-  for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    local sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
-  fi
-}
+. tools/install_packages.sh
 
 build() {
-  install_missing emscripten python3
+  install_packages emscripten python3
   # Node.js and npm may come from elsewhere than Debian; Debian's when missing.
-  command -v node >/dev/null || install_missing nodejs
-  command -v npm >/dev/null || install_missing npm
+  command -v node >/dev/null || install_packages nodejs
+  command -v npm >/dev/null || install_packages npm
   # The material (and the native show, the reference of the tests) come
   # from the native build.
   if [ -f build/CMakeCache.txt ]; then
@@ -75,7 +63,7 @@ case "$command" in
     ;;
   test)
     build
-    install_missing chromium node-ws
+    install_packages chromium node-ws
     NODE_PATH=/usr/share/nodejs node tests/web/browser_test.js "$site" build/src/app/seitseman build/data
     ;;
   *)

@@ -6,7 +6,6 @@
 (function () {
   const kWidth = 320;
   const kHeight = 200;
-  const kKeyBufferSize = 32;
   // How long the clock waits for the music to start before it runs on the
   // page's own clock instead.
   const kMusicStartTimeoutMs = 3000;
@@ -101,48 +100,31 @@
 
   // ---- Keys ----------------------------------------------------------------
 
-  const kIgnoredKeys = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS', 'Super', 'Hyper', 'Fn',
-    'FnLock', 'CapsLock', 'NumLock', 'ScrollLock', 'Dead', 'Unidentified', 'Process', 'Compose', 'F12']);
-  const kNamedKeys = { Escape: 27, Esc: 27, Enter: 13, Backspace: 8, Tab: 9 };
-  const encoder = new TextEncoder();
+  // The show decides what a key-down is and buffers its presses
+  // (web_key_down in src/platform/web.cpp); the page forwards every key-down
+  // and does what the answer says.
+  const kKeyBrowser = 0;     // the browser's own (shortcuts, modifiers alone)
+  const kKeyFullscreen = 2;  // taken, and toggles full screen
+  let started = false;
+  let running = false;       // main has been called: what the show writes to stderr is its own
+  let finished = false;      // the show has ended or failed: nothing more reaches it
 
-  // The character code of a key press as the show reads it, or null for a
-  // key the show never sees. Printable characters are their code (below 256)
-  // or the first byte of their UTF-8; other keys a code of their own from
-  // 128 up, so never Esc or another control character.
-  function keyCode(e) {
-    if (kIgnoredKeys.has(e.key)) return null;
-    if (e.key in kNamedKeys) return kNamedKeys[e.key];
-    if ([...e.key].length === 1) {
-      const cp = e.key.codePointAt(0);
-      if (cp >= 32 && cp < 127) return cp;
-      if (cp >= 0xa0 && cp < 256) return cp;
-      return cp < 32 || cp === 127 ? null : encoder.encode(e.key)[0];
-    }
-    return 128 + ((e.keyCode || 0) & 127);
+  function forwardKey(e) {
+    const modifiers = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0);
+    return Module.ccall('web_key_down', 'number', ['string', 'number', 'number', 'number'],
+      [e.key || '', e.keyCode || 0, modifiers, e.repeat ? 1 : 0]);
   }
 
-  const keys = [];
-  let started = false;
-
   function onKeyDown(e) {
-    if (headless) return;
-    if (!started) {
-      if (kIgnoredKeys.has(e.key) || e.ctrlKey || e.metaKey) return;
-      e.preventDefault();
-      start();
-      return;
-    }
-    if (e.key === 'F11' || (e.altKey && e.key === 'Enter')) {
-      e.preventDefault();
-      if (!e.repeat) toggleFullscreen();
-      return;
-    }
-    if (e.ctrlKey || e.metaKey) return;  // the browser's own shortcuts
-    const code = keyCode(e);
-    if (code === null) return;
+    if (headless || !runtimeReady || finished) return;
+    const answer = forwardKey(e);
+    if (answer === kKeyBrowser) return;
     e.preventDefault();
-    if (keys.length < kKeyBufferSize) keys.push(code);
+    if (!started) {
+      if (!e.ctrlKey && !e.metaKey) start();
+    } else if (answer === kKeyFullscreen) {
+      toggleFullscreen();
+    }
   }
 
   // ---- Music and clock ---------------------------------------------------
@@ -230,10 +212,7 @@
       paint();
     },
     keyWaiting() {
-      return keys.length > 0;
-    },
-    readKey() {
-      return keys.length ? keys.shift() : -1;
+      return runtimeReady && !finished && Module._web_keys_waiting() !== 0;
     },
     text(t) {
       consoleText.textContent += t.replace(/\r/g, '');
@@ -277,6 +256,7 @@
       setState('halted');
     },
     ended() {
+      finished = true;
       if (player) player.stop();
       stage.classList.add('text');
       setState('ended');
@@ -350,10 +330,12 @@
     // A run that ends without the show's own ending (a wrong address) shows
     // what it said.
     onExit: () => {
+      finished = true;
       stage.classList.add('text');
       setState('ended');
     },
     onAbort: (what) => {
+      finished = true;
       consoleText.textContent += 'The show stopped: ' + what + '\n';
       stage.classList.add('text');
       setState('ended');
