@@ -9,18 +9,21 @@ root=$PWD
 command=${1:-serve}
 site=build-web/site
 jobs=$(nproc 2>/dev/null || echo 2)
+# The frame of the show the preview of links shows.
+preview_part=2
+preview_tick=300
 
 . tools/install_packages.sh
 
 build() {
-  install_packages emscripten python3
+  install_packages emscripten python3 brotli gzip
   # Node.js and npm may come from elsewhere than Debian; Debian's when missing.
   command -v node >/dev/null || install_packages nodejs
   command -v npm >/dev/null || install_packages npm
   # The material (and the native show, the reference of the tests) come
   # from the native build.
   if [ -f build/CMakeCache.txt ]; then
-    cmake --build build -j"$jobs" --target data seitseman
+    cmake --build build -j"$jobs" --target data seitseman icon
   else
     ./tools/setup.sh
   fi
@@ -48,6 +51,26 @@ build() {
   local player=build-web/npm/node_modules/chiptune3
   cp "$player/chiptune3.js" "$player/chiptune3.worklet.js" "$player/libopenmpt.worklet.js" "$site/player/"
   cp "$player/LICENSE" "$site/player/LICENSE.chiptune3"
+
+  # The program's icon, and a frame of the show for the preview of links.
+  cp build/seitseman.png "$site/icon.png"
+  local frame
+  frame=build-web/preview/frame_$(printf %06d "$preview_tick").png
+  if [ ! -f "$frame" ] || [ build/data/.made -nt "$frame" ] || [ build/src/app/seitseman -nt "$frame" ]; then
+    rm -rf build-web/preview
+    build/src/app/seitseman --data build/data --capture build-web/preview \
+      --part "$preview_part" --from "$preview_tick" --to "$preview_tick" >/dev/null
+  fi
+  cp "$frame" "$site/preview.png"
+
+  # The size of what the page loads, for its progress bar.
+  local bytes
+  bytes=$(cat "$site"/seitseman.js "$site"/seitseman.wasm "$site"/seitseman.data | wc -c)
+  sed -i "s/@BYTES@/$bytes/" "$site/index.html"
+
+  # Compressed copies beside the files, for servers that send them as they are.
+  find "$site" -type f \( -name '*.html' -o -name '*.js' -o -name '*.wasm' -o -name '*.data' \) -print0 |
+    xargs -0 -n 1 -P "$jobs" sh -c 'brotli -q 11 -f -k "$0" && gzip -9 -n -f -k "$0"'
   echo "The page is in $site/"
 }
 
@@ -58,13 +81,12 @@ case "$command" in
   serve)
     build
     port=${PORT:-8000}
-    echo "Serving the show at http://127.0.0.1:$port/ (Ctrl+C ends)"
-    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site"
+    exec python3 web/serve.py "$site" --port "$port"
     ;;
   test)
     build
     install_packages chromium node-ws
-    NODE_PATH=/usr/share/nodejs node tests/web/browser_test.js "$site" build/src/app/seitseman build/data
+    NODE_PATH=/usr/share/nodejs node tests/web/browser_test.js "$site" build/src/app/seitseman build/data web/serve.py
     ;;
   *)
     echo "usage: ./web.sh [build|serve|test]" >&2

@@ -22,6 +22,8 @@
   const progress = $('progress');
   const consoleText = $('console');
   const fullscreenButton = $('fullscreen');
+  const note = $('note');
+  const bar = $('bar');
 
   // The 320 x 200 picture; the visible canvas shows it scaled (or is it,
   // in the deterministic mode).
@@ -51,22 +53,30 @@
 
   // ---- Picture -----------------------------------------------------------
 
-  // The largest 4:3 rectangle in the stage, the canvas's backing store a
-  // whole multiple of 320 x 200 at most that size (crisp pixels), and the
-  // browser's smooth scale for the rest.
+  // Outside full screen the stage is the largest 4:3 rectangle that fits
+  // the window beside the bar (above it, or left of it on a phone held
+  // sideways); in full screen it is the whole
+  // screen. The picture is the largest 4:3 rectangle in the stage, the
+  // canvas's backing store a whole multiple of 320 x 200 at most that size
+  // (crisp pixels), and the browser's smooth scale for the rest.
+  function fit(w, h) {
+    return w * 240 <= h * 320 ? [w, Math.max(1, Math.round((w * 240) / 320))]
+      : [Math.max(1, Math.round((h * 320) / 240)), h];
+  }
+
   function layout() {
     if (headless) return;
+    if (!document.fullscreenElement) {
+      const beside = getComputedStyle(document.body).flexDirection === 'row';
+      const [sw, sh] = fit(document.documentElement.clientWidth - (beside ? bar.offsetWidth : 0),
+        window.innerHeight - (beside ? 0 : bar.offsetHeight));
+      stage.style.width = sw + 'px';
+      stage.style.height = sh + 'px';
+    }
     const w = stage.clientWidth;
     const h = stage.clientHeight;
     if (w <= 0 || h <= 0) return;
-    let rw, rh;
-    if (w * 240 <= h * 320) {
-      rw = w;
-      rh = Math.max(1, Math.round((w * 240) / 320));
-    } else {
-      rh = h;
-      rw = Math.max(1, Math.round((h * 320) / 240));
-    }
+    const [rw, rh] = fit(w, h);
     screen.style.width = rw + 'px';
     screen.style.height = rh + 'px';
     screen.style.left = Math.floor((w - rw) / 2) + 'px';
@@ -111,8 +121,9 @@
 
   function forwardKey(e) {
     const modifiers = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0);
-    return Module.ccall('web_key_down', 'number', ['string', 'number', 'number', 'number'],
-      [e.key || '', e.keyCode || 0, modifiers, e.repeat ? 1 : 0]);
+    const name = Module._web_key_name();
+    Module.stringToUTF8(e.key || '', name, 64);
+    return Module._web_key_down(name, e.keyCode || 0, modifiers, e.repeat ? 1 : 0);
   }
 
   function onKeyDown(e) {
@@ -131,29 +142,59 @@
 
   // The player is made while the page loads, so that it is ready when the
   // viewer starts; its audio context runs from the starting gesture on.
+  // Without it the show runs silent, and the page says why.
+  const kPlayerFiles = ['player/chiptune3.js', 'player/chiptune3.worklet.js', 'player/libopenmpt.worklet.js'];
   let audio = null;        // the AudioContext
   let player = null;       // the module player, once the show starts
-  const playerModule = mute ? null : import('./player/chiptune3.js').catch((e) => {
-    console.warn('The module player did not load; the show runs silent.', e);
+
+  function silent(why) {
+    note.textContent = why + ': the show runs without music.';
+    note.hidden = false;
+    layout();
     return null;
-  });
+  }
+
+  // Whether each of the player's files is there (a HEAD request each, so
+  // nothing is loaded twice); the player itself when they are.
+  async function loadPlayerModule() {
+    for (const file of kPlayerFiles) {
+      let answer;
+      try {
+        answer = await fetch(file, { method: 'HEAD', cache: 'no-cache' });
+      } catch (e) {
+        return silent(`The music player's file ${file} could not be loaded (no answer from the server)`);
+      }
+      if (!answer.ok) return silent(`The music player's file ${file} could not be loaded (${statusOf(answer)})`);
+    }
+    try {
+      return await import('./player/chiptune3.js');
+    } catch (e) {
+      console.warn(e);
+      return silent('This browser could not start the music player');
+    }
+  }
 
   function makePlayer() {
-    if (mute || !playerModule) return Promise.resolve(null);
+    if (mute || typeof WebAssembly !== 'object' || location.protocol === 'file:') return Promise.resolve(null);
     try {
       audio = new AudioContext({ latencyHint: 'playback' });
+      if (!audio.audioWorklet) throw new Problem('no AudioWorklet');
     } catch (e) {
-      console.warn('No audio; the show runs silent.', e);
-      return Promise.resolve(null);
+      console.warn(e);
+      audio = null;
+      return Promise.resolve(silent('This browser gives the page no sound (Web Audio with AudioWorklet)'));
     }
-    return playerModule.then((m) => new Promise((resolve) => {
+    return loadPlayerModule().then((m) => new Promise((resolve) => {
       if (!m) return resolve(null);
       const p = new m.ChiptuneJsPlayer({ context: audio, repeatCount: -1 });
       p.gain.connect(audio.destination);
-      const timer = setTimeout(() => resolve(null), 10000);
+      const timer = setTimeout(() => resolve(silent('The music player did not get ready in 10 seconds')), 10000);
       p.onInitialized(() => { clearTimeout(timer); resolve(p); });
       p.onProgress((msg) => clock.musicAt(msg.pos));
-      p.onError((e) => console.warn('The module player: ' + (e && e.type)));
+      p.onError((e) => {
+        console.warn('The module player: ' + (e && e.type));
+        silent('The music player stopped with an error');
+      });
     }));
   }
 
@@ -274,17 +315,94 @@
 
   // ---- Loading and starting -----------------------------------------------
 
+  // The page loads the show's files itself, so that it can tell the visitor
+  // which one is missing; the runtime (seitseman.js) gets the other two from
+  // it. The build writes their total size into the progress bar.
+  const kShowFiles = ['seitseman.js', 'seitseman.wasm', 'seitseman.data'];
+  const kRebuild = 'Build the page again (./web.sh build) or copy the whole folder build-web/site/ to the server.';
   let runtimeReady = false;
+  // What went wrong, in the visitor's words.
+  class Problem extends Error {}
 
-  function status(text) {
-    const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
-    if (m) {
-      progress.max = Number(m[2]);
-      progress.value = Number(m[1]);
-      statusLine.textContent = 'loading ' + Math.round((100 * m[1]) / m[2]) + ' %';
-    } else if (text && !runtimeReady) {
-      statusLine.textContent = text.replace(/\.\.\.$/, '…');
+  function statusOf(response) {
+    return response.status + (response.statusText ? ' ' + response.statusText : '');
+  }
+
+  // Ends the loading screen (or the show) with what is wrong and what to do.
+  function fail(sentences) {
+    if (finished) return;
+    finished = true;
+    started = true;  // nothing starts any more
+    if (player) player.stop();
+    stage.classList.remove('text');
+    startScreen.hidden = false;
+    progress.hidden = true;
+    statusLine.textContent = sentences;
+    statusLine.classList.add('problem');
+    setState('failed');
+  }
+
+  let received = 0;
+  const expected = Number(progress.dataset.bytes) || 0;
+  function showProgress() {
+    if (finished) return;
+    if (expected > 0) {
+      progress.max = expected;
+      progress.value = Math.min(received, expected);
+      statusLine.textContent = 'loading ' + Math.min(100, Math.round((100 * received) / expected)) + ' %';
+    } else {
+      statusLine.textContent = 'loading ' + (received / 1e6).toFixed(1) + ' MB';
     }
+  }
+
+  async function download(file) {
+    let response;
+    try {
+      response = await fetch(file);
+    } catch (e) {
+      throw new Problem(`The show's file ${file} could not be loaded: the server did not answer. ` +
+        'Check the connection and reload the page.');
+    }
+    if (!response.ok) {
+      throw new Problem(`The show's file ${file} could not be loaded (the server answered ${statusOf(response)}). ` +
+        kRebuild);
+    }
+    const chunks = [];
+    let length = 0;
+    const reader = response.body.getReader();
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      chunks.push(value);
+      length += value.length;
+      received += value.length;
+      showProgress();
+    }
+    const bytes = new Uint8Array(length);
+    let at = 0;
+    for (const c of chunks) {
+      bytes.set(c, at);
+      at += c.length;
+    }
+    return bytes;
+  }
+
+  async function load() {
+    if (location.protocol === 'file:') {
+      throw new Problem('This page must be served by a web server, not opened as a file. ' +
+        'In the project folder, run ./web.sh and open http://127.0.0.1:8000/');
+    }
+    if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+      throw new Problem('The show needs WebAssembly, which this browser does not have or has turned off. ' +
+        'Open the page in a current browser with WebAssembly on.');
+    }
+    showProgress();
+    const [script, wasm, data] = await Promise.all(kShowFiles.map(download));
+    Module.wasmBinary = wasm.buffer;
+    Module.getPreloadedPackage = () => data.buffer;
+    const element = document.createElement('script');
+    element.text = new TextDecoder().decode(script);
+    document.body.appendChild(element);
   }
 
   function ready() {
@@ -306,12 +424,13 @@
     if (audio) audio.resume().catch(() => {});
     playerReady.then((p) => {
       player = p;
-      run();
+      if (!finished) run();
     });
   }
 
   function run() {
     started = true;
+    running = true;
     startScreen.hidden = true;
     setState('running');
     layout();
@@ -323,9 +442,9 @@
     print: (t) => console.log(t),
     printErr: (t) => {
       console.warn(t);
-      consoleText.textContent += t + '\n';
+      if (running && !finished) consoleText.textContent += t + '\n';
     },
-    setStatus: status,
+    setStatus: () => {},
     onRuntimeInitialized: ready,
     // A run that ends without the show's own ending (a wrong address) shows
     // what it said.
@@ -334,18 +453,26 @@
       stage.classList.add('text');
       setState('ended');
     },
-    onAbort: (what) => {
-      finished = true;
-      consoleText.textContent += 'The show stopped: ' + what + '\n';
-      stage.classList.add('text');
-      setState('ended');
+    onAbort: () => {
+      fail(runtimeReady
+        ? 'The show stopped with an error in its program. Reload the page to start it again.'
+        : 'The show\'s program seitseman.wasm could not be started: it is damaged or does not belong to this ' +
+          'page. ' + kRebuild);
     },
   };
+  // A runtime that does not run at all (a damaged seitseman.js).
+  window.addEventListener('error', () => {
+    if (!runtimeReady) fail('The show\'s program seitseman.js could not be run. ' + kRebuild);
+  });
 
   const playerReady = makePlayer();
   window.addEventListener('keydown', onKeyDown);
   stage.addEventListener('click', () => {
     if (!started) start();
+  });
+  // On a touch screen a tap during the show does what a key does.
+  stage.addEventListener('pointerdown', (e) => {
+    if (running && !finished && !headless && e.pointerType !== 'mouse') Module._web_tap();
   });
   fullscreenButton.addEventListener('click', (e) => {
     e.stopPropagation();
@@ -356,4 +483,9 @@
   document.addEventListener('fullscreenchange', layout);
   setState('loading');
   layout();
+  load().catch((e) => {
+    console.warn(e);
+    fail(e instanceof Problem ? e.message
+      : 'The page could not load the show. Reload it, and if that does not help, build the page again (./web.sh build).');
+  });
 })();

@@ -46,6 +46,14 @@ WebPlatform::~WebPlatform() {
   if (g_running == this) g_running = nullptr;
 }
 
+// Where the page writes a key-down's KeyboardEvent.key (UTF-8, ending in a
+// zero) before it calls web_key_down with it: a string argument made by the
+// runtime's ccall would come back as a promise while the show sleeps.
+extern "C" EMSCRIPTEN_KEEPALIVE char* web_key_name() {
+  static char name[64];
+  return name;
+}
+
 // The page's keyboard: every key-down of the page comes here, and the answer
 // says what the page does with it: 0 leave it to the browser, 1 keep it from
 // the browser, 2 keep it and toggle full screen. Presses are buffered while

@@ -21,6 +21,7 @@
 
 // The page's keyboard and taps, called from web/page.js (see web.cpp).
 extern "C" {
+char* web_key_name();
 int web_key_down(const char* key, int key_code, int modifiers, int repeat);
 void web_tap();
 int web_keys_waiting();
