@@ -9,14 +9,15 @@ root=$PWD
 command=${1:-serve}
 site=build-web/site
 jobs=$(nproc 2>/dev/null || echo 2)
-# The frame of the show the preview of links shows.
+# The frame of the show the preview of links shows (the title over the
+# lake), drawn at 640 x 480 like the window's 4:3 picture.
 preview_part=2
-preview_tick=300
+preview_tick=570
 
 . tools/install_packages.sh
 
 build() {
-  install_packages emscripten python3 brotli gzip
+  install_packages emscripten python3 brotli gzip netpbm
   # Node.js and npm may come from elsewhere than Debian; Debian's when missing.
   command -v node >/dev/null || install_packages nodejs
   command -v npm >/dev/null || install_packages npm
@@ -61,17 +62,40 @@ build() {
     build/src/app/seitseman --data build/data --capture build-web/preview \
       --part "$preview_part" --from "$preview_tick" --to "$preview_tick" >/dev/null
   fi
-  cp "$frame" "$site/preview.png"
+  # Columns exactly doubled, rows 2.4 times by area (the blend only where
+  # a row of the screen ends inside a row of the preview).
+  pngtopam "$frame" | pamscale -width 640 -height 480 | pnmtopng -compression 9 >"$site/preview.png"
 
   # The size of what the page loads, for its progress bar.
   local bytes
   bytes=$(cat "$site"/seitseman.js "$site"/seitseman.wasm "$site"/seitseman.data | wc -c)
   sed -i "s/@BYTES@/$bytes/" "$site/index.html"
 
-  # Compressed copies beside the files, for servers that send them as they are.
-  find "$site" -type f \( -name '*.html' -o -name '*.js' -o -name '*.wasm' -o -name '*.data' \) -print0 |
-    xargs -0 -n 1 -P "$jobs" sh -c 'brotli -q 11 -f -k "$0" && gzip -9 -n -f -k "$0"'
+  compress
   echo "The page is in $site/"
+}
+
+# Compressed copies beside the files, for servers that send them as they are.
+# brotli -q 11 takes many seconds on the data, so the copies are kept in
+# build-web/compressed named by the content they were made from, made only
+# for content not seen before, and forgotten when no file has it any more.
+compress() {
+  local kept=build-web/compressed
+  mkdir -p "$kept"
+  local used
+  used=$(find "$site" -type f \( -name '*.html' -o -name '*.js' -o -name '*.wasm' -o -name '*.data' \) -print0 |
+    KEPT=$kept xargs -0 -n 1 -P "$jobs" sh -c '
+      set -e
+      sum=$(sha256sum <"$0" | cut -c 1-64)
+      if [ ! -f "$KEPT/$sum.br" ]; then brotli -q 11 -c "$0" >"$KEPT/$sum.br.tmp"; mv "$KEPT/$sum.br.tmp" "$KEPT/$sum.br"; fi
+      if [ ! -f "$KEPT/$sum.gz" ]; then gzip -9 -n -c "$0" >"$KEPT/$sum.gz.tmp"; mv "$KEPT/$sum.gz.tmp" "$KEPT/$sum.gz"; fi
+      cp "$KEPT/$sum.br" "$0.br"
+      cp "$KEPT/$sum.gz" "$0.gz"
+      echo "$sum"')
+  local f
+  for f in "$kept"/*; do
+    grep -qxF "$(basename "$f" | cut -c 1-64)" <<<"$used" || rm -f "$f"
+  done
 }
 
 case "$command" in

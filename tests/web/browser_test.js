@@ -537,13 +537,11 @@ async function phone(tab, base) {
       const y = (g.screen.top + g.screen.bottom) / 2;
       await tap(x, y);
       check(await tab.waitFor('document.body.dataset.part === "1"', 30000), `phone ${name}: a tap starts the show`);
-      await tab.waitFor('ShowPage.report().parts[1] && ShowPage.report().parts[1].frames > 15', 10000);
+      await tab.waitFor('ShowPage.report().parts[1] && ShowPage.report().parts[1].frames > 30', 10000);
+      const running = await tab.send('Page.captureScreenshot', { format: 'png' });
+      fs.writeFileSync(`/tmp/seitseman-phone-${name}-running.png`, Buffer.from(running.data, 'base64'));
       await tap(x, y);
       check(await tab.waitFor('document.body.dataset.part === "2"', 10000), `phone ${name}: a tap ends the part`);
-      if (name === 'portrait') {
-        const running = await tab.send('Page.captureScreenshot', { format: 'png' });
-        fs.writeFileSync('/tmp/seitseman-phone-running.png', Buffer.from(running.data, 'base64'));
-      }
     }
   } finally {
     await tab.send('Emulation.setTouchEmulationEnabled', { enabled: false });
