@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "files/safe_file.h"
 #include "morph/morph.h"
 
 namespace {
@@ -340,19 +341,8 @@ std::vector<uint8_t> Morph::ToBytes() const {
   return out;
 }
 
-bool Morph::Save(const std::filesystem::path& tiedosto) const {
-  const std::vector<uint8_t> out = ToBytes();
-  std::filesystem::path tmp = tiedosto;
-  tmp += ".tmp";
-  std::FILE* f = std::fopen(tmp.string().c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-  ok = (std::fclose(f) == 0) && ok;
-  std::error_code ec;
-  if (ok) std::filesystem::rename(tmp, tiedosto, ec);
-  if (!ok || ec) {
-    std::filesystem::remove(tmp, ec);
-    return false;
-  }
-  return true;
+bool Morph::Save(const std::filesystem::path& tiedosto, std::string* problem) const {
+  std::string p = WriteFileSafely(tiedosto, ToBytes());
+  if (problem) *problem = p;
+  return p.empty();
 }

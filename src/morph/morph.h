@@ -97,9 +97,9 @@ class Morph {
   std::string FromBytes(const std::vector<uint8_t>& bytes);
 
   // Writes the mesh to `tiedosto` (a path, not looked up in the data
-  // directory) through a temporary file beside it that is renamed over the
-  // old one. Returns false, leaving any old file as it was, when it cannot.
-  bool Save(const std::filesystem::path& tiedosto) const;
+  // directory) through a SafeFile. Returns false, leaving any old file as it
+  // was and the problem (naming the file) in `problem`, when it cannot.
+  bool Save(const std::filesystem::path& tiedosto, std::string* problem = nullptr) const;
   // The bytes Save writes.
   std::vector<uint8_t> ToBytes() const;
 

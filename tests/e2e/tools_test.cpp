@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <map>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include "e2e_util.h"
 
 namespace {
@@ -74,6 +77,49 @@ TEST(PictureTool, StatusLinesAndNoPartialFiles) {
   EXPECT_EQ(e2e::Slurp(dir / "rovat0.dat"), e2e::Slurp(data / "rovat.dat"));  // 0255 is 255, not octal
   for (const char* never : {"junk.pzx", "t.dat", "none.png"}) EXPECT_FALSE(fs::exists(dir / never)) << never;
   for (const auto& e : fs::directory_iterator(dir)) {
+    EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
+  }
+}
+
+// Every writing program goes through one writer: an output that is a FIFO or
+// a device is refused and kept, a symbolic link is written through.
+TEST(PictureTool, OutputsThatAreNotRegularFiles) {
+  const fs::path dir = e2e::TempDir("pzxtool_outputs");
+  const fs::path data = SEITSEMAN_DATA_DIR;
+  ASSERT_EQ(::mkfifo((dir / "fifo.pzx").c_str(), 0600), 0);
+  fs::create_directories(dir / "real");
+  fs::create_symlink("real/table.dat", dir / "link.dat");
+  // A device node of its own (the null device's numbers), where that is allowed.
+  const bool device = ::mknod((dir / "device.dat").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string says;
+    fs::path stays;
+    fs::file_type type;
+  };
+  const std::string rovat = (data / "ROVAT.PZX").string();
+  std::vector<Case> cases = {
+      {{"export", rovat, (dir / "fifo.pzx").string()}, 1, "fifo.pzx: cannot write: it is a FIFO, not a regular file",
+       dir / "fifo.pzx", fs::file_type::fifo},
+      {{"table", rovat, (dir / "fifo.pzx").string()}, 1, "fifo.pzx: cannot write: it is a FIFO", dir / "fifo.pzx",
+       fs::file_type::fifo},
+      {{"table", rovat, (dir / "link.dat").string()}, 0, "", dir / "link.dat", fs::file_type::symlink},
+  };
+  if (device) {
+    cases.push_back({{"table", rovat, (dir / "device.dat").string()}, 1,
+                     "device.dat: cannot write: it is a character device", dir / "device.dat",
+                     fs::file_type::character});
+  }
+  for (const auto& c : cases) {
+    const auto r = e2e::Run(SEITSEMAN_PZX_BIN, c.args);
+    EXPECT_EQ(r.status, c.status) << c.args.back() << ": " << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_LE(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(fs::symlink_status(c.stays).type(), c.type) << c.stays;
+  }
+  EXPECT_EQ(e2e::Slurp(dir / "real" / "table.dat"), e2e::Slurp(data / "rovat.dat"));
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
     EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
   }
 }

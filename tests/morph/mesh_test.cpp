@@ -388,16 +388,14 @@ TEST_F(MeshTest, MutatedFilesLoadConsistently) {
   EXPECT_LT(refused, 270);
 }
 
-TEST_F(MeshTest, FailedSaveKeepsTheOldFile) {
+TEST_F(MeshTest, FailedSaveSaysWhyAndKeepsWhatWasThere) {
   Morph m(100, 100);
-  const fs::path file = dir_ / "keep.DAT";
-  ASSERT_TRUE(m.Save(file));
-  const auto size = fs::file_size(file);
-  // The temporary name is taken by a folder: the new file cannot be made.
-  fs::create_directory(dir_ / "keep.DAT.tmp");
-  m.NewPoint(1, 2, 3, 4);
-  EXPECT_FALSE(m.Save(file));
-  EXPECT_EQ(fs::file_size(file), size);
+  // A folder in the mesh's place stays a folder.
+  fs::create_directory(dir_ / "keep.DAT");
+  std::string problem;
+  EXPECT_FALSE(m.Save(dir_ / "keep.DAT", &problem));
+  EXPECT_NE(problem.find("keep.DAT: cannot write: it is a folder"), std::string::npos) << problem;
+  EXPECT_TRUE(fs::is_directory(dir_ / "keep.DAT"));
   EXPECT_FALSE(m.Save(dir_ / "no" / "such" / "folder.DAT"));
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "common.h"
+#include "files/safe_file.h"
 
 namespace material {
 
@@ -66,9 +67,14 @@ std::string MakeIcon(const std::filesystem::path& file, int size) {
   cairo_restore(cr);
 
   cairo_surface_flush(canvas.surface());
-  const cairo_status_t status = cairo_surface_write_to_png(canvas.surface(), file.c_str());
-  if (status != CAIRO_STATUS_SUCCESS) return cairo_status_to_string(status);
-  return {};
+  SafeFile out(file);
+  const auto write = [](void* to, const unsigned char* data, unsigned int size) {
+    return static_cast<SafeFile*>(to)->Write(data, size) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+  };
+  const cairo_status_t status = cairo_surface_write_to_png_stream(canvas.surface(), write, &out);
+  if (!out.ok()) return out.problem();
+  if (status != CAIRO_STATUS_SUCCESS) return file.string() + ": " + cairo_status_to_string(status);
+  return out.Commit();
 }
 
 }  // namespace material

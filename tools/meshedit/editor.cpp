@@ -279,8 +279,8 @@ bool Editor::Redo() {
 }
 
 bool Editor::Save() {
-  if (!mesh_->Save(file_)) {
-    message_ = "Cannot write " + file_.string();
+  if (std::string problem; !mesh_->Save(file_, &problem)) {
+    message_ = "Not saved: " + problem;
     return false;
   }
   saved_ = mesh_->ToBytes();

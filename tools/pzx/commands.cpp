@@ -7,6 +7,7 @@
 
 #include "common.h"
 #include "driver/driver.h"
+#include "files/safe_file.h"
 #include "image/bitmap.h"
 #include "morph/morph.h"
 #include "picture_files.h"
@@ -74,13 +75,13 @@ std::string Import(const ImportRequest& r) {
   }
   // Transparent pixels become entry 0, which the show's blits skip.
   const auto pixels = material::MapPicture(joined, palette, r.first, r.last, r.dither, 0);
-  return Named(r.output, WriteAtomically(r.output, EncodePzx(pixels.data(), width, joined.h, palette8.data())));
+  return WriteFileSafely(r.output, EncodePzx(pixels.data(), width, joined.h, palette8.data()));
 }
 
 std::string Export(const fs::path& input, const fs::path& output) {
   PzxFile in;
   if (auto p = ReadPzxFile(input, in); !p.empty()) return Named(input, p);
-  return Named(output, WritePalettedPng(output, in.pixels, in.w, in.h, SixBit(in.palette8)));
+  return WritePalettedPng(output, in.pixels, in.w, in.h, SixBit(in.palette8));
 }
 
 namespace {
@@ -167,7 +168,7 @@ std::string Table(const fs::path& palette_file, const fs::path& output, int firs
   if (first < 0 || last > 255 || first > last) return "entries are not a range within 0 to 255";
   PzxFile in;
   if (auto p = ReadPzxFile(palette_file, in); !p.empty()) return Named(palette_file, p);
-  return Named(output, WriteAtomically(output, material::ColourTable(SixBit(in.palette8), first, last)));
+  return WriteFileSafely(output, material::ColourTable(SixBit(in.palette8), first, last));
 }
 
 }  // namespace pzx
