@@ -19,6 +19,8 @@
 
 // Capacity of every slot table of a mesh (points, lines, triangles).
 inline constexpr int kMorphSlots = 100;
+// The largest mesh file: its header and every table full.
+inline constexpr size_t kMorphMaxFileBytes = 20 + kMorphSlots * (20 + 12 + 76);
 
 struct M_Point {
   int32_t x = 0;  // column in pixels of the plane's image

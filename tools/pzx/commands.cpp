@@ -102,7 +102,7 @@ std::string DescribePicture(const fs::path& file, std::string& d) {
   } else if (in.missing > 0) {
     d += "the pixel codes end " + std::to_string(in.missing) + " pixels short (they show as entry 255)";
   } else {
-    d += "the pixel codes run into the palette at the end of the file";
+    d += in.palette_off;
   }
   return {};
 }
@@ -152,7 +152,11 @@ std::string Info(const fs::path& file, std::string& d) {
     d = "colour-mixing table of 32768 bytes";
     return {};
   }
-  if (size > 64 * 1024) return Named(file, "neither a PZX picture, a colour table nor a morph mesh");
+  if (size > kMorphMaxFileBytes) {
+    return Named(file, "a file of " + std::to_string(size) + " bytes is neither a colour table (" +
+                           std::to_string(kColourTableBytes) + " bytes) nor a morph mesh (at most " +
+                           std::to_string(kMorphMaxFileBytes) + " bytes)");
+  }
   std::vector<uint8_t> bytes(size);
   if (std::FILE* f = std::fopen(file.c_str(), "rb")) {
     const size_t got = std::fread(bytes.data(), 1, size, f);

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "driver/driver.h"
 #include "files/safe_file.h"
 #include "image/bitmap.h"
 #include "platform/widen.h"
@@ -134,9 +135,9 @@ std::string ReadPzxFile(const fs::path& file, PzxFile& out) {
   out.h = image.h;
   out.pixels = std::move(image.pixels);
   std::copy(bytes.end() - 768, bytes.end(), out.palette8.begin());
-  // Codes that reach into the palette tail, or a file that ends first.
-  out.whole = used.pixels == size_t(out.w) * out.h && used.bytes <= bytes.size() - 768;
   out.missing = size_t(out.w) * out.h - used.pixels;
+  out.palette_off = PzxPaletteProblem(bytes.size(), used.bytes);
+  out.whole = out.missing == 0 && out.palette_off.empty();
   return {};
 }
 

@@ -21,8 +21,9 @@ struct PzxFile {
   int w = 0, h = 0;
   std::vector<uint8_t> pixels;
   std::array<uint8_t, 768> palette8{};
-  bool whole = true;       // every pixel comes from a code before the palette
+  bool whole = true;       // every pixel comes from a code, and the palette begins where they end
   size_t missing = 0;      // pixels that read as 255 for want of codes
+  std::string palette_off; // how far the palette lies from the end of the codes, or ""
 };
 
 // The largest picture the tool takes in (the PZX header holds 16-bit sizes).
