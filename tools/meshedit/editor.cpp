@@ -73,7 +73,8 @@ Editor::Editor(Picture first, Picture second, fs::path mesh_file, int zoom, std:
   if (fs::exists(file_, ec)) {
     const std::string p = mesh_->LoadPath(file_);
     if (!p.empty()) {
-      problem = file_.string() + ": " + (p == "missing" ? "cannot be read" : "damaged mesh file: " + p);
+      const bool regular = fs::is_regular_file(file_, ec);
+      problem = file_.string() + ": " + (p == "missing" ? "cannot be read" : regular ? "damaged mesh file: " + p : p);
       return;
     }
     message_ = "Opened " + file_.filename().string();
