@@ -19,6 +19,10 @@
 
 // Capacity of every slot table of a mesh (points, lines, triangles).
 inline constexpr int kMorphSlots = 100;
+// The largest side of the pictures a mesh morphs (as in their files' headers).
+inline constexpr int32_t kMorphMaxSide = 65536;
+// The largest mesh file: its header and every table full.
+inline constexpr size_t kMorphMaxFileBytes = 20 + kMorphSlots * (20 + 12 + 76);
 
 struct M_Point {
   int32_t x = 0;  // column in pixels of the plane's image
@@ -61,8 +65,8 @@ class Morph {
 
   // Loads the mesh file `tiedosto` from the data directory (name matched
   // without regard to case). A missing file gives `notice` a notice, a
-  // damaged one a line naming the problem; both then give the default mesh
-  // of max x may. A file that is read sets the size from its own header.
+  // damaged one (a mesh of another size than max x may among them) a line
+  // naming the problem; both then give the default mesh of max x may.
   Morph(const char* tiedosto, int max, int may, const MorphNotice& notice);
   // The default mesh of max x may.
   Morph(int max, int may);
@@ -87,9 +91,10 @@ class Morph {
   // Releases every point, line and triangle; the size stays.
   void Clear();
 
-  // Replaces the mesh with the file's contents. Returns an empty string, or
-  // the problem when the file is missing ("missing") or damaged; on failure
-  // the mesh is left empty (no records) and the size unchanged.
+  // Replaces the mesh with the file's contents and size (1 to kMorphMaxSide
+  // each way). Returns an empty string, or the problem when the file is
+  // missing ("missing"), not a regular file or damaged; on failure the mesh
+  // is left empty (no records) and the size unchanged.
   std::string Load(std::string_view tiedosto);
   // The same for a path of the file system (not looked up in the data
   // directory), and for the bytes of a file.
@@ -97,9 +102,9 @@ class Morph {
   std::string FromBytes(const std::vector<uint8_t>& bytes);
 
   // Writes the mesh to `tiedosto` (a path, not looked up in the data
-  // directory) through a temporary file beside it that is renamed over the
-  // old one. Returns false, leaving any old file as it was, when it cannot.
-  bool Save(const std::filesystem::path& tiedosto) const;
+  // directory) through a SafeFile. Returns false, leaving any old file as it
+  // was and the problem (naming the file) in `problem`, when it cannot.
+  bool Save(const std::filesystem::path& tiedosto, std::string* problem = nullptr) const;
   // The bytes Save writes.
   std::vector<uint8_t> ToBytes() const;
 

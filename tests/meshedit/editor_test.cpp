@@ -1,6 +1,7 @@
 // The mesh editor without a window: what the mouse and keys do to the mesh,
 // undo and redo, the fold check, closing, saving, and what it draws.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -221,9 +222,29 @@ TEST_F(EditorTest, HelpPanelTogglesOverTheViews) {
 
 TEST_F(EditorTest, DamagedMeshIsRefused) {
   std::ofstream(dir_ / "bad.DAT", std::ios::binary) << "not a mesh file at all, really";
-  std::string problem;
-  meshedit::Editor e(Grey(0), Grey(0), dir_ / "bad.DAT", 1, problem);
-  EXPECT_NE(problem.find("bad.DAT: damaged mesh file: "), std::string::npos) << problem;
+  std::ofstream(dir_ / "zeros.DAT", std::ios::binary) << std::string(200, '\0');
+  // A mesh 100 x -2^31: the first click would clamp against that.
+  std::string lowest(20, '\0');
+  lowest[0] = 100, lowest[7] = '\x80';
+  std::ofstream(dir_ / "lowest.DAT", std::ios::binary) << lowest;
+  ASSERT_EQ(::mkfifo((dir_ / "fifo.DAT").c_str(), 0600), 0);  // opening it for reading would wait forever
+  fs::create_directories(dir_ / "folder.DAT");
+  const struct {
+    fs::path file;
+    std::string says;
+  } cases[] = {
+      {dir_ / "bad.DAT", "bad.DAT: damaged mesh file: "},
+      {dir_ / "zeros.DAT", "zeros.DAT: damaged mesh file: its size 0 x 0 is no picture's size"},
+      {dir_ / "lowest.DAT", "lowest.DAT: damaged mesh file: its size 100 x -2147483648 is no picture's size"},
+      {"/dev/zero", "/dev/zero: is not a regular file, so no mesh file"},
+      {dir_ / "fifo.DAT", "fifo.DAT: is not a regular file, so no mesh file"},
+      {dir_ / "folder.DAT", "folder.DAT: is a folder, not a mesh file"},
+  };
+  for (const auto& c : cases) {
+    std::string problem;
+    meshedit::Editor e(Grey(0), Grey(0), c.file, 1, problem);
+    EXPECT_NE(problem.find(c.says), std::string::npos) << problem;
+  }
 }
 
 }  // namespace

@@ -278,6 +278,12 @@ TEST_F(PzxTool, TablesAndDescriptions) {
   for (uint8_t v : pal8) cut.push_back(v);
   Write("cut.pzx", cut);
   Write("tiny.pzx", {1, 0, 1, 0, 5});
+  // Bytes appended: the pixels decode whole, the palette is read shifted.
+  std::vector<uint8_t> longer = pic;
+  longer.insert(longer.end(), {1, 2, 3});
+  Write("long.pzx", longer);
+  // A colour table cut short is no mesh.
+  Write("short.dat", std::vector<uint8_t>(32768 - 100, 1));
   Morph folded(100, 100);
   folded.MovePoint(4, 50, -40, 1);  // the centre crosses the top edge in the second picture
   ASSERT_TRUE(folded.Save(P("fold.DAT")));
@@ -290,7 +296,9 @@ TEST_F(PzxTool, TablesAndDescriptions) {
   const Case cases[] = {
       {"pic.pzx", true, "picture 20 x 10, palette of "},
       {"pic.pzx", true, "1 entries used, decodes whole"},
-      {"cut.pzx", true, "codes run into the palette"},
+      {"cut.pzx", true, "its pixel codes run 137 bytes into its palette (the last 768 bytes), so its colours are read shifted"},
+      {"long.pzx", true, "3 bytes lie between its pixel codes and its palette"},
+      {"short.dat", false, "a file of 32668 bytes is neither a colour table (32768 bytes) nor a morph mesh"},
       {"tiny.pzx", false, "too short for a PZX picture"},
       {"t.dat", true, "colour-mixing table"},
       {"fold.DAT", true, "morph mesh 100 x 100, 5 points, 8 lines, 4 triangles, 1 point positions outside"},

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common.h"
+#include "files/safe_file.h"
 
 namespace material {
 
@@ -117,21 +118,21 @@ std::string MakeIcon(const std::filesystem::path& file, int size) {
     cairo_surface_finish(surface);
     if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS) return cairo_status_to_string(status);
+    if (status != CAIRO_STATUS_SUCCESS) return file.string() + ": " + cairo_status_to_string(status);
     const std::string bytes = StableIds(svg);
-    try {
-      WriteBytes(file.parent_path(), file.filename().string(), std::vector<uint8_t>(bytes.begin(), bytes.end()));
-    } catch (const std::exception&) {
-      return "cannot write the file";
-    }
-    return {};
+    return WriteFileSafely(file, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
   }
   Canvas canvas(size, size);
   DrawIcon(canvas.cr(), size);
   cairo_surface_flush(canvas.surface());
-  const cairo_status_t status = cairo_surface_write_to_png(canvas.surface(), file.c_str());
-  if (status != CAIRO_STATUS_SUCCESS) return cairo_status_to_string(status);
-  return {};
+  SafeFile out(file);
+  const auto write = [](void* to, const unsigned char* data, unsigned int size) {
+    return static_cast<SafeFile*>(to)->Write(data, size) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+  };
+  const cairo_status_t status = cairo_surface_write_to_png_stream(canvas.surface(), write, &out);
+  if (!out.ok()) return out.problem();
+  if (status != CAIRO_STATUS_SUCCESS) return file.string() + ": " + cairo_status_to_string(status);
+  return out.Commit();
 }
 
 std::string MakeIconTheme(const std::filesystem::path& dir) {
@@ -140,7 +141,7 @@ std::string MakeIconTheme(const std::filesystem::path& dir) {
     std::error_code ec;
     std::filesystem::create_directories(apps, ec);
     if (ec) return apps.string() + ": " + ec.message();
-    if (std::string p = MakeIcon(apps / name, size); !p.empty()) return (apps / name).string() + ": " + p;
+    if (std::string p = MakeIcon(apps / name, size); !p.empty()) return p;
     return {};
   };
   for (int size : kIconSizes) {

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--icons") {
     const std::string error = material::MakeIconTheme(argv[2]);
     if (!error.empty()) {
-      std::fprintf(stderr, "seitseman-material: cannot write the icon %s\n", error.c_str());
+      std::fprintf(stderr, "seitseman-material: %s\n", error.c_str());
       return 1;
     }
     return 0;
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--icon") {
     const std::string error = material::MakeIcon(argv[2], 256);
     if (!error.empty()) {
-      std::fprintf(stderr, "seitseman-material: cannot write the icon %s: %s\n", argv[2], error.c_str());
+      std::fprintf(stderr, "seitseman-material: %s\n", error.c_str());
       return 1;
     }
     return 0;

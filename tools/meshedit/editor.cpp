@@ -73,7 +73,8 @@ Editor::Editor(Picture first, Picture second, fs::path mesh_file, int zoom, std:
   if (fs::exists(file_, ec)) {
     const std::string p = mesh_->LoadPath(file_);
     if (!p.empty()) {
-      problem = file_.string() + ": " + (p == "missing" ? "cannot be read" : "damaged mesh file: " + p);
+      const bool regular = fs::is_regular_file(file_, ec);
+      problem = file_.string() + ": " + (p == "missing" ? "cannot be read" : regular ? "damaged mesh file: " + p : p);
       return;
     }
     message_ = "Opened " + file_.filename().string();
@@ -279,8 +280,8 @@ bool Editor::Redo() {
 }
 
 bool Editor::Save() {
-  if (!mesh_->Save(file_)) {
-    message_ = "Cannot write " + file_.string();
+  if (std::string problem; !mesh_->Save(file_, &problem)) {
+    message_ = "Not saved: " + problem;
     return false;
   }
   saved_ = mesh_->ToBytes();

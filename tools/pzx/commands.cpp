@@ -9,6 +9,7 @@
 
 #include "common.h"
 #include "driver/driver.h"
+#include "files/safe_file.h"
 #include "image/bitmap.h"
 #include "morph/morph.h"
 #include "picture_files.h"
@@ -127,13 +128,13 @@ std::string Import(const ImportRequest& r) {
   // Transparent pixels become entry 0, which the show's blits skip.
   const auto pixels = exact ? MapExactly(joined, palette, r.first, r.last)
                             : material::MapPicture(joined, palette, r.first, r.last, r.dither, 0);
-  return Named(r.output, WriteAtomically(r.output, EncodePzx(pixels.data(), width, joined.h, palette8.data())));
+  return WriteFileSafely(r.output, EncodePzx(pixels.data(), width, joined.h, palette8.data()));
 }
 
 std::string Export(const fs::path& input, const fs::path& output) {
   PzxFile in;
   if (auto p = ReadPzxFile(input, in); !p.empty()) return Named(input, p);
-  return Named(output, WritePalettedPng(output, in.pixels, in.w, in.h, SixBit(in.palette8)));
+  return WritePalettedPng(output, in.pixels, in.w, in.h, SixBit(in.palette8));
 }
 
 namespace {
@@ -154,7 +155,7 @@ std::string DescribePicture(const fs::path& file, std::string& d) {
   } else if (in.missing > 0) {
     d += "the pixel codes end " + std::to_string(in.missing) + " pixels short (they show as entry 255)";
   } else {
-    d += "the pixel codes run into the palette at the end of the file";
+    d += in.palette_off;
   }
   return {};
 }
@@ -204,7 +205,11 @@ std::string Info(const fs::path& file, std::string& d) {
     d = "colour-mixing table of 32768 bytes";
     return {};
   }
-  if (size > 64 * 1024) return Named(file, "neither a PZX picture, a colour table nor a morph mesh");
+  if (size > kMorphMaxFileBytes) {
+    return Named(file, "a file of " + std::to_string(size) + " bytes is neither a colour table (" +
+                           std::to_string(kColourTableBytes) + " bytes) nor a morph mesh (at most " +
+                           std::to_string(kMorphMaxFileBytes) + " bytes)");
+  }
   std::vector<uint8_t> bytes(size);
   if (std::FILE* f = std::fopen(file.c_str(), "rb")) {
     const size_t got = std::fread(bytes.data(), 1, size, f);
@@ -220,7 +225,7 @@ std::string Table(const fs::path& palette_file, const fs::path& output, int firs
   if (first < 0 || last > 255 || first > last) return "entries are not a range within 0 to 255";
   PzxFile in;
   if (auto p = ReadPzxFile(palette_file, in); !p.empty()) return Named(palette_file, p);
-  return Named(output, WriteAtomically(output, material::ColourTable(SixBit(in.palette8), first, last)));
+  return WriteFileSafely(output, material::ColourTable(SixBit(in.palette8), first, last));
 }
 
 }  // namespace pzx
