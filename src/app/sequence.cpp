@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/show.h"
+#include "app/show_state.h"
 #include "driver/driver.h"
 #include "effects/water.h"
 #include "effects/evolution.h"
@@ -107,7 +108,7 @@ void Run(int first) {
 }  // namespace
 
 int RunShow(int first_part) {
-  demoend = 0;
+  ResetShowState();
   try {
     Run(first_part);
   } catch (const FatalError& e) {

@@ -18,13 +18,13 @@ void Paletti(const char* tiedosto, uint8_t* palette, int* antipal) {
   }
 }
 
-void VaihdaPaletti(const uint8_t* paletti) { CurrentPlatform().SetPalette(paletti); }
+void VaihdaPaletti(const uint8_t* paletti) { WritePalette(paletti); }
 
 void TummennettuPaletti(const uint8_t* paletti, int perc) {
   perc = std::clamp(perc, 0, 100);
   uint8_t out[kPaletteBytes];
   for (int i = 0; i < kPaletteBytes; ++i) out[i] = static_cast<uint8_t>(paletti[i] * perc / 100);
-  CurrentPlatform().SetPalette(out);
+  WritePalette(out);
 }
 
 void VaalennettuPaletti(const uint8_t* paletti, int perc) {
@@ -34,7 +34,7 @@ void VaalennettuPaletti(const uint8_t* paletti, int perc) {
     const int v = paletti[i];
     out[i] = static_cast<uint8_t>(63 - (63 - v) * (100 - perc) / 100);
   }
-  CurrentPlatform().SetPalette(out);
+  WritePalette(out);
 }
 
 uint8_t Mix(uint8_t _v1, uint8_t _v2, int s1, int s2, const uint8_t* antialias, const int* antipal) {

@@ -193,10 +193,12 @@ void Object::Ruudulle(uint8_t* pusk, int32_t* zbuff, int origx, int origy, int s
   }
   int32_t s = scale >> 7;
   if (s == 0) s = 1;
-  LEFTX = Xb1;
-  RIGHTX = Xb2;
-  UPY = Yb1;
-  DOWNY = Yb2;
+  ClipWindow window = CurrentClipWindow();
+  window.left = Xb1;
+  window.right = Xb2;
+  window.up = Yb1;
+  window.down = Yb2;
+  SetClipWindow(window);
 
   // Every point is projected once.
   struct Projected {
@@ -298,4 +300,3 @@ void DrawFrame(Object** obj, int numobj, uint8_t* puskuri, int32_t* zbuff, Matri
   }
 }
 
-int32_t HowManyFaces() { return Drawn; }

@@ -4,10 +4,12 @@
 // two images through a colour-mixing table.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -179,6 +181,7 @@ bool Folds(const Morph& m, int k);
 struct MorphWindow {
   int left = 0, right = 319, up = 0, down = 199;
   int levx = 320;
+  bool operator==(const MorphWindow&) const = default;
 };
 inline constexpr int kMorphDestBytes = 64000;
 
@@ -199,6 +202,17 @@ void MorphWindowWholeScreen();
 // The renderer keeps the mixing tables of the last two palettes it drew
 // with; this drops them, as at program start.
 void ResetMorphTables();
+// What the mixing tables hold, as the palettes they were made from: the
+// two slots (empty until used) and the slot the next new palette takes.
+// The tables only speed drawing up; the pixels never depend on them.
+struct MorphTablesState {
+  std::array<std::optional<std::array<uint8_t, 768>>, 2> palettes;
+  int next = 0;
+  bool operator==(const MorphTablesState&) const = default;
+};
+MorphTablesState CurrentMorphTables();
+// Remakes the tables of `state`.
+void SetMorphTables(const MorphTablesState& state);
 
 // A chain of pictures cut from one strip, with the meshes between
 // neighbours. Picture i is the strip's i-th cell of w x h pixels (side by

@@ -145,6 +145,26 @@ class MixTables {
   }
   void Reset() { *this = MixTables(); }
 
+  MorphTablesState State() const {
+    MorphTablesState s;
+    for (int i = 0; i < 2; ++i) {
+      if (!slots_[i]) continue;
+      s.palettes[i].emplace();
+      std::memcpy(s.palettes[i]->data(), slots_[i]->pal, kMixPaletteBytes);
+    }
+    s.next = next_;
+    return s;
+  }
+  void SetState(const MorphTablesState& s) {
+    Reset();
+    for (int i = 0; i < 2; ++i) {
+      if (!s.palettes[i]) continue;
+      slots_[i] = std::make_unique<MixTable>();
+      slots_[i]->Build(s.palettes[i]->data());
+    }
+    next_ = s.next & 1;
+  }
+
  private:
   std::unique_ptr<MixTable> slots_[2];
   int next_ = 0;
@@ -263,6 +283,8 @@ void Span(int32_t x1k, int32_t x2k, int32_t yk, TextureInfo* tx1, TextureInfo* t
 }  // namespace
 
 void ResetMorphTables() { g_mix_tables.Reset(); }
+MorphTablesState CurrentMorphTables() { return g_mix_tables.State(); }
+void SetMorphTables(const MorphTablesState& state) { g_mix_tables.SetState(state); }
 
 void thlineMorph(int32_t x1k, int32_t x2k, int32_t yk, TextureInfo* tx1, TextureInfo* tx2, uint8_t* where,
                  int32_t perc1, int32_t perc2, const uint8_t* antialias, const uint8_t* pal) {

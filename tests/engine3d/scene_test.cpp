@@ -173,7 +173,7 @@ uint64_t Fnv(const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 TEST(Scene, SixFillStylesThroughATurningCamera) {
-  LEFTX = 0, RIGHTX = 319, UPY = 0, DOWNY = 199, LEVX = 320, RasterRows = 200;
+  ClipWindowWholeScreen();
   Scene scene;
   const char* dir = std::getenv("SEITSEMAN_SCENE_DIR");
   uint64_t hash = 0;

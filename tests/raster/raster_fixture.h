@@ -22,13 +22,15 @@ class RasterTest : public ::testing::Test {
     zmem.assign(kGuard + 64000 + kGuard, INT32_MIN);
   }
   void TearDown() override { WholeScreen(); }
-  static void WholeScreen() {
-    LEFTX = 0;
-    RIGHTX = 319;
-    UPY = 0;
-    DOWNY = 199;
-    LEVX = 320;
-    RasterRows = 200;
+  static void WholeScreen() { ClipWindowWholeScreen(); }
+  // The clip window's bounds; the destination stays as it is.
+  static void Window(int left, int right, int up, int down) {
+    ClipWindow w = CurrentClipWindow();
+    w.left = left;
+    w.right = right;
+    w.up = up;
+    w.down = down;
+    SetClipWindow(w);
   }
 
   uint8_t* screen() { return mem.data() + kGuard; }
