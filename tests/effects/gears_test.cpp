@@ -12,6 +12,7 @@
 #include "app/show.h"
 #include "effects/gears.h"
 #include "effects_fixture.h"
+#include "test_hash.h"
 #include "engine3d/engine3d.h"
 #include "morph/morph.h"
 #include "raster/raster.h"
@@ -48,11 +49,7 @@ TEST(GearPlacement, ClashNeedsALevelOfTheOldGearInsideTheNewRangeAndOverlappingT
 
 // ---- A plain re-statement of the part, step by step, for comparison -------
 
-uint64_t Fnv(const uint8_t* p, size_t n) {
-  uint64_t h = 1469598103934665603ull;
-  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-  return h;
-}
+using test_hash::Fnv;
 
 HeadlessOptions Keys(std::vector<ScriptedKey> keys) {
   HeadlessOptions o;

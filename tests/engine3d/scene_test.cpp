@@ -13,6 +13,7 @@
 
 #include "engine3d/engine3d.h"
 #include "raster/raster.h"
+#include "test_hash.h"
 
 // One gear-like prism in each of the six fill styles on a ring, seen
 // through a camera that circles them. Set SEITSEMAN_SCENE_DIR to a folder
@@ -164,11 +165,6 @@ struct Scene {
   }
 };
 
-uint64_t Fnv(const std::vector<uint8_t>& bytes) {
-  uint64_t h = 1469598143022311003ull;
-  for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
-  return h;
-}
 
 }  // namespace
 
@@ -182,7 +178,7 @@ TEST(Scene, SixFillStylesThroughATurningCamera) {
     // Every style leaves something on the screen in every frame.
     const auto drawn = std::count_if(scene.frame.begin(), scene.frame.end(), [](uint8_t v) { return v != 8; });
     EXPECT_GT(drawn, 6000) << f;
-    if (f == 12) hash = Fnv(scene.frame);
+    if (f == 12) hash = test_hash::Fnv(scene.frame, test_hash::kSceneSeed);
     if (dir) {
       char name[64];
       std::snprintf(name, sizeof name, "/scene_%02d.png", f);
