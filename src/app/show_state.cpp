@@ -14,7 +14,7 @@ void ResetShowState() {
   ClipWindowWholeScreen();
   MorphWindowWholeScreen();
   ResetMorphTables();
-  _3DInit();
+  Init3D();
   Eff3_ResetCells();
 }
 

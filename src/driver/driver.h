@@ -64,8 +64,11 @@ class Timer {
 int GetKey();
 int Nappi();  // reads a key; an Esc adds 1 to demoend
 
-// The C library's unseeded random() as glibc produces it, modulo k.
+// The C library's unseeded random() as glibc produces it, modulo k. In a
+// namespace of its own so that it does not overload the C library's random().
+namespace show {
 int random(int k);
+}  // namespace show
 // The raw generator: the next value of glibc's random() (0 .. 2^31 - 1).
 int32_t RandomNext();
 // The generator's whole state: the ring of its additive feedback and the
@@ -152,7 +155,11 @@ void ForgetPalette();
 void TummennettuPaletti(const uint8_t* paletti, int perc);
 void VaalennettuPaletti(const uint8_t* paletti, int perc);
 uint8_t Mix(uint8_t _v1, uint8_t _v2, int s1, int s2, const uint8_t* antialias, const int* antipal);
+// In a namespace: at global scope a name beginning with an underscore is
+// reserved to the C++ implementation.
+namespace show {
 uint8_t _mix(int32_t perc, uint8_t c1, uint8_t c2, const uint8_t* antialias, const uint8_t* pal);
+}  // namespace show
 
 inline constexpr int kColourTableBytes = 32768;
 // Loads a 32768-byte colour-mixing table; a missing file is Whine(whine).

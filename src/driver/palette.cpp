@@ -48,7 +48,7 @@ uint8_t Mix(uint8_t _v1, uint8_t _v2, int s1, int s2, const uint8_t* antialias, 
   return antialias[m[0] * 1024 + m[1] * 32 + m[2]];
 }
 
-uint8_t _mix(int32_t perc, uint8_t c1, uint8_t c2, const uint8_t* antialias, const uint8_t* pal) {
+uint8_t show::_mix(int32_t perc, uint8_t c1, uint8_t c2, const uint8_t* antialias, const uint8_t* pal) {
   int m[3];
   for (int c = 0; c < 3; ++c) {
     m[c] = (perc * pal[3 * c1 + c] + (100 - perc) * pal[3 * c2 + c]) / 200;

@@ -55,7 +55,7 @@ int32_t RandomNext() {
   return static_cast<int32_t>(v >> 1);
 }
 
-int random(int k) {
+int show::random(int k) {
   if (k == 0) return 0;  // no remainder by zero
   return static_cast<int>(RandomNext() % k);
 }

@@ -12,6 +12,14 @@
 //
 // Camera space looks toward negative z; the depth passed to the rasterizer
 // is camera-space z, so a greater value is nearer.
+//
+// The names are the show's own, some of them Finnish:
+//   Ruudulle      "to the screen": here, project and draw an object
+//                 (Bitmap::Ruudulle blits and Morph::Ruudulle draws a morph:
+//                 three different operations under one name)
+//   kuva          picture;  vari  colour;  pale  palette;  pusk  buffer
+//   visable       the show's spelling of "visible"
+
 #pragma once
 
 #include <cstdint>
@@ -124,7 +132,8 @@ class Object {
   // table another object made from the same ones).
   void CountPreenv();
 
-  // Projects the transformed points and draws the visible triangles into
+  // Not a blit like Bitmap::Ruudulle nor Morph::Ruudulle's morph: projects
+  // the transformed points and draws the visible triangles into
   // pusk (rows LEVX apart) with depth buffer zbuff (or null), screen centre
   // (origx, origy), projection scale `scale` (1.14) and clip window
   // Xb1..Xb2 x Yb1..Yb2, which it leaves set as the global window.
@@ -144,7 +153,8 @@ extern int cx, cy, cz;              // camera angles, 0..1023
 extern int32_t camx, camy, camz;    // camera translation, added after its rotation
 
 // Fills the sine table, zeroes the camera and builds `camera`. Run once first.
-void _3DInit();
+// Named Init3D: an underscore followed by a capital is reserved in every scope.
+void Init3D();
 
 // The camera whole: its angles, its translation and the matrix last built
 // from them (a turn or move shows in the matrix only after MakeCamera).

@@ -2,6 +2,14 @@
 // first image and another in a second, its file format (*.DAT), and the
 // renderer that draws the mesh as a shape-interpolated cross-dissolve of the
 // two images through a colour-mixing table.
+//
+// The names are the show's own, some of them Finnish:
+//   Ruudulle      "to the screen": here, draw the morph (Bitmap::Ruudulle
+//                 blits and Object::Ruudulle draws a 3D object: three
+//                 different operations under one name)
+//   Tyhja         empty (the default mesh);  tiedosto  file
+//   raja          limit (a distance);  puskuri  buffer;  percenti  scale in percent
+
 #pragma once
 
 #include <array>
@@ -161,7 +169,8 @@ class Morph {
   // DrawDot for every used point slot in ascending order.
   void DrawDots(uint8_t c, int plane, uint8_t* puskuri);
 
-  // Draws the mesh into `puskuri` (rows MLEVX bytes apart, 64000 bytes) as a
+  // Not a blit like Bitmap::Ruudulle nor Object::Ruudulle's 3D drawing:
+  // draws the mesh into `puskuri` (rows MLEVX bytes apart, 64000 bytes) as a
   // morph from bmp2 (percent 0) to bmp1 (percent 1000), with the mesh origin
   // at (x, y), scaled by percenti percent and mirrored about column maxx / 2
   // when mirror is -1. Colours are mixed through antipal (768 values 0..63)

@@ -149,7 +149,7 @@ class Render : public RasterTest {
  protected:
   void SetUp() override {
     RasterTest::SetUp();
-    _3DInit();
+    Init3D();
   }
   std::vector<uint8_t> Screen() { return std::vector<uint8_t>(screen(), screen() + 64000); }
 };
