@@ -193,12 +193,7 @@ void Object::Ruudulle(uint8_t* pusk, int32_t* zbuff, int origx, int origy, int s
   }
   int32_t s = scale >> 7;
   if (s == 0) s = 1;
-  ClipWindow window = CurrentClipWindow();
-  window.left = Xb1;
-  window.right = Xb2;
-  window.up = Yb1;
-  window.down = Yb2;
-  SetClipWindow(window);
+  SetClipBounds(Xb1, Xb2, Yb1, Yb2);
 
   // Every point is projected once.
   struct Projected {

@@ -26,7 +26,7 @@ struct ClipWindow {
 
 // The window in force, read as LEFTX, RIGHTX, UPY, DOWNY, LEVX and
 // RasterRows. It starts as the whole 320 x 200 screen and changes only
-// through SetClipWindow(); the 3D engine and the morph mesh overlay set it
+// through the setters below; the 3D engine and the morph mesh overlay set it
 // as they draw and leave it so, and a part inherits what the last one left.
 extern const int& LEFTX;
 extern const int& RIGHTX;
@@ -36,6 +36,8 @@ extern const int& LEVX;
 extern const int& RasterRows;
 const ClipWindow& CurrentClipWindow();
 void SetClipWindow(const ClipWindow& window);
+// The bounds alone; the destination's row width and rows stay.
+void SetClipBounds(int left, int right, int up, int down);
 // Back to the whole 320 x 200 screen.
 void ClipWindowWholeScreen();
 

@@ -14,4 +14,10 @@ const int& RasterRows = g_clip.rows;
 
 const ClipWindow& CurrentClipWindow() { return g_clip; }
 void SetClipWindow(const ClipWindow& window) { g_clip = window; }
+void SetClipBounds(int left, int right, int up, int down) {
+  g_clip.left = left;
+  g_clip.right = right;
+  g_clip.up = up;
+  g_clip.down = down;
+}
 void ClipWindowWholeScreen() { g_clip = ClipWindow{}; }

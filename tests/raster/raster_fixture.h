@@ -23,15 +23,7 @@ class RasterTest : public ::testing::Test {
   }
   void TearDown() override { WholeScreen(); }
   static void WholeScreen() { ClipWindowWholeScreen(); }
-  // The clip window's bounds; the destination stays as it is.
-  static void Window(int left, int right, int up, int down) {
-    ClipWindow w = CurrentClipWindow();
-    w.left = left;
-    w.right = right;
-    w.up = up;
-    w.down = down;
-    SetClipWindow(w);
-  }
+  static void Window(int left, int right, int up, int down) { SetClipBounds(left, right, up, down); }
 
   uint8_t* screen() { return mem.data() + kGuard; }
   int32_t* depth() { return zmem.data() + kGuard; }
