@@ -61,13 +61,13 @@ void Paletti(const char* tiedosto, uint8_t* palette, int* antipal) {
   }
 }
 
-void VaihdaPaletti(const uint8_t* paletti) { CurrentPlatform().SetPalette(paletti); }
+void VaihdaPaletti(const uint8_t* paletti) { WritePalette(paletti); }
 
 void TummennettuPaletti(const uint8_t* paletti, int perc) {
   perc = std::clamp(perc, 0, 100);
   uint8_t out[kPaletteBytes];
   for (int i = 0; i < kPaletteBytes; ++i) out[i] = static_cast<uint8_t>(paletti[i] * perc / 100);
-  CurrentPlatform().SetPalette(out);
+  WritePalette(out);
 }
 
 void VaalennettuPaletti(const uint8_t* paletti, int perc) {
@@ -77,7 +77,7 @@ void VaalennettuPaletti(const uint8_t* paletti, int perc) {
     const int v = paletti[i];
     out[i] = static_cast<uint8_t>(63 - (63 - v) * (100 - perc) / 100);
   }
-  CurrentPlatform().SetPalette(out);
+  WritePalette(out);
 }
 
 uint8_t Mix(uint8_t _v1, uint8_t _v2, int s1, int s2, const uint8_t* antialias, const int* antipal) {
@@ -91,7 +91,7 @@ uint8_t Mix(uint8_t _v1, uint8_t _v2, int s1, int s2, const uint8_t* antialias, 
   return antialias[m[0] * 1024 + m[1] * 32 + m[2]];
 }
 
-uint8_t _mix(int32_t perc, uint8_t c1, uint8_t c2, const uint8_t* antialias, const uint8_t* pal) {
+uint8_t show::_mix(int32_t perc, uint8_t c1, uint8_t c2, const uint8_t* antialias, const uint8_t* pal) {
   int m[3];
   for (int c = 0; c < 3; ++c) {
     m[c] = (perc * pal[3 * c1 + c] + (100 - perc) * pal[3 * c2 + c]) / 200;

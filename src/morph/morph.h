@@ -2,12 +2,22 @@
 // first image and another in a second, its file format (*.DAT), and the
 // renderer that draws the mesh as a shape-interpolated cross-dissolve of the
 // two images through a colour-mixing table.
+//
+// The names are the show's own, some of them Finnish:
+//   Ruudulle      "to the screen": here, draw the morph (Bitmap::Ruudulle
+//                 blits and Object::Ruudulle draws a 3D object: three
+//                 different operations under one name)
+//   Tyhja         empty (the default mesh);  tiedosto  file
+//   raja          limit (a distance);  puskuri  buffer;  percenti  scale in percent
+
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -164,7 +174,8 @@ class Morph {
   // DrawDot for every used point slot in ascending order.
   void DrawDots(uint8_t c, int plane, uint8_t* puskuri);
 
-  // Draws the mesh into `puskuri` (rows MLEVX bytes apart, 64000 bytes) as a
+  // Not a blit like Bitmap::Ruudulle nor Object::Ruudulle's 3D drawing:
+  // draws the mesh into `puskuri` (rows MLEVX bytes apart, 64000 bytes) as a
   // morph from bmp2 (percent 0) to bmp1 (percent 1000), with the mesh origin
   // at (x, y), scaled by percenti percent and mirrored about column maxx / 2
   // when mirror is -1. Colours are mixed through antipal (768 values 0..63)
@@ -184,6 +195,7 @@ bool Folds(const Morph& m, int k);
 struct MorphWindow {
   int left = 0, right = 319, up = 0, down = 199;
   int levx = 320;
+  bool operator==(const MorphWindow&) const = default;
 };
 inline constexpr int kMorphDestBytes = 64000;
 
@@ -204,6 +216,17 @@ void MorphWindowWholeScreen();
 // The renderer keeps the mixing tables of the last two palettes it drew
 // with; this drops them, as at program start.
 void ResetMorphTables();
+// What the mixing tables hold, as the palettes they were made from: the
+// two slots (empty until used) and the slot the next new palette takes.
+// The tables only speed drawing up; the pixels never depend on them.
+struct MorphTablesState {
+  std::array<std::optional<std::array<uint8_t, 768>>, 2> palettes;
+  int next = 0;
+  bool operator==(const MorphTablesState&) const = default;
+};
+MorphTablesState CurrentMorphTables();
+// Remakes the tables of `state`.
+void SetMorphTables(const MorphTablesState& state);
 
 // A chain of pictures cut from one strip, with the meshes between
 // neighbours. Picture i is the strip's i-th cell of w x h pixels (side by

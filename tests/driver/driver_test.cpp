@@ -49,8 +49,8 @@ TEST(Random, FollowsTheUnseededCLibrarySequence) {
   srandom(1);
   for (int i = 0; i < 100000; ++i) ASSERT_EQ(RandomNext(), static_cast<int32_t>(::random())) << i;
   RandomReset();
-  EXPECT_EQ(random(10), 1804289383 % 10);
-  EXPECT_EQ(random(0), 0);
+  EXPECT_EQ(show::random(10), 1804289383 % 10);
+  EXPECT_EQ(show::random(0), 0);
 }
 
 TEST(Palette, ReadsTheLastBytesAndFades) {
@@ -147,8 +147,8 @@ TEST(Palette, MixesThroughTheTable) {
   pal[3] = 63;  // entry 1 red
   int anti[768];
   for (int i = 0; i < 768; ++i) anti[i] = pal[i] >> 1;
-  EXPECT_EQ(_mix(50, 1, 0, table.data(), pal), table[15 * 1024]);
-  EXPECT_EQ(_mix(100, 1, 0, table.data(), pal), table[31 * 1024]);
+  EXPECT_EQ(show::_mix(50, 1, 0, table.data(), pal), table[15 * 1024]);
+  EXPECT_EQ(show::_mix(100, 1, 0, table.data(), pal), table[31 * 1024]);
   EXPECT_EQ(Mix(1, 0, 1, 0, table.data(), anti), table[31 * 1024]);
   EXPECT_EQ(Mix(1, 0, 1, 1, table.data(), anti), table[15 * 1024]);
 }
