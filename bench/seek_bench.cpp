@@ -24,7 +24,7 @@ void Report(benchmark::State& state, const char* name, std::vector<double> s) {
 void BM_Seek(benchmark::State& state) {
   if (!bench::HaveData(state, {"ltanssi.xm"})) return;
   std::mt19937 random(7);
-  std::uniform_int_distribution<int> tick(1, kTimelineTicks);
+  std::uniform_int_distribution<int> tick(1, TimelineTicks());
   for (auto _ : state) {
     std::deque<StudyAction> script;
     for (int i = 0; i < 100; ++i) script.push_back({StudyCommand::kSeek, tick(random)});

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/parts.h"
 #include "app/show.h"
 #include "app/study.h"
 #include "driver/driver.h"
+#include "output/output.h"
 #include "platform/headless.h"
 #ifdef SEITSEMAN_HAVE_DESKTOP
 #include "platform/desktop.h"
@@ -56,41 +58,40 @@ int main(int argc, char** argv) {
   const std::filesystem::path module = FindDataFile("ltanssi.xm").value_or(DataDir() / "ltanssi.xm");
 
   std::unique_ptr<Platform> platform;
-  HeadlessPlatform* headless = nullptr;
   try {
     if (options.headless) {
-      HeadlessOptions h;
-      h.keys = options.keys;
-      h.capture_dir = options.capture;
-      h.capture_from = options.from;
-      h.capture_to = options.to;
-      h.timedemo = options.timedemo;
-      h.module = options.mute ? std::filesystem::path() : module;
-      h.record.file = options.record;
-      h.record.width = options.record_width;
-      h.record.height = options.record_height;
-      h.record.aspect = !options.no_aspect;
-      h.record.lossless = options.lossless;
-      h.expected_ticks = ShowTicks(options.part);
-      if (!h.record.file.empty()) {
-        const std::string problem = CheckRecordFormat(h.record);
+      OutputOptions o;
+      o.capture_dir = options.capture;
+      o.from = options.from;
+      o.to = options.to;
+      o.timedemo = options.timedemo;
+      o.record.file = options.record;
+      o.record.width = options.record_width;
+      o.record.height = options.record_height;
+      o.record.aspect = !options.no_aspect;
+      o.record.lossless = options.lossless;
+      o.expected_ticks = ShowTicks(options.part);
+      for (const Part& p : kParts) o.part_names.push_back(p.name);
+      if (!o.record.file.empty()) {
+        const std::string problem = CheckRecordFormat(o.record);
         if (!problem.empty()) {
           std::fprintf(stderr, "seitseman: %s\n", problem.c_str());
           return 2;
         }
       }
-      if (!h.capture_dir.empty()) {
+      if (!o.capture_dir.empty()) {
         std::error_code ec;
-        std::filesystem::create_directories(h.capture_dir, ec);
+        std::filesystem::create_directories(o.capture_dir, ec);
         if (ec) {
-          std::fprintf(stderr, "seitseman: cannot make the capture folder %s: %s\n", h.capture_dir.c_str(),
+          std::fprintf(stderr, "seitseman: cannot make the capture folder %s: %s\n", o.capture_dir.c_str(),
                        ec.message().c_str());
           return 1;
         }
       }
-      auto p = std::make_unique<HeadlessPlatform>(std::move(h));
-      headless = p.get();
-      platform = std::move(p);
+      HeadlessOptions h;
+      h.keys = options.keys;
+      h.module = options.mute ? std::filesystem::path() : module;
+      platform = std::make_unique<HeadlessPlatform>(std::move(h), std::make_unique<ShowOutput>(std::move(o)));
     } else {
 #ifdef SEITSEMAN_HAVE_DESKTOP
       DesktopOptions d;
@@ -99,7 +100,7 @@ int main(int argc, char** argv) {
       d.aspect = !options.no_aspect;
       d.mute = options.mute;
       d.module = module;
-      if (options.study) d.study_ticks = kTimelineTicks;
+      if (options.study) d.study_ticks = TimelineTicks();
       platform = std::make_unique<DesktopPlatform>(d);
 #else
       std::fprintf(stderr, "seitseman: built without a desktop; use --headless\n");
@@ -127,8 +128,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "seitseman: %s\n", e.what());
   }
   try {
-    if (status != 0 && headless) headless->RunFailed();
-    platform->Finish();
+    platform->Finish(status == 0);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "seitseman: %s\n", e.what());
     status = 1;

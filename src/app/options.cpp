@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "app/parts.h"
 #include "app/timeline.h"
 
 #ifndef SEITSEMAN_VERSION
@@ -15,7 +16,17 @@
 
 namespace {
 
-constexpr const char* kFooter =
+// The help text after the options: the parts, the keys, the data, the exit
+// statuses.
+std::string Footer() {
+  std::string text = "Parts:\n";
+  for (const Part& p : kParts) {
+    char line[128];
+    std::snprintf(line, sizeof line, "  %d %-14.*s %.*s\n", p.number, static_cast<int>(p.name.size()), p.name.data(),
+                  static_cast<int>(p.description.size()), p.description.data());
+    text += line;
+  }
+  return text + "\n" +
     "Keys:\n"
     "  Esc              ends the show\n"
     "  any other key    ends the current part\n"
@@ -32,6 +43,17 @@ constexpr const char* kFooter =
     "\n"
     "Exit status: 0 after the whole show or Esc, 1 after a fatal error (a missing or damaged\n"
     "data file, output that could not be written), 2 after a wrong command line.";
+}
+
+// "1 yard, 2 water, ..., 7 tunnel"
+std::string PartList() {
+  std::string list;
+  for (const Part& p : kParts) {
+    if (!list.empty()) list += ", ";
+    list += std::to_string(p.number) + " " + std::string(p.name);
+  }
+  return list;
+}
 
 // A wrong command line, said as a sentence.
 struct UsageError {
@@ -91,6 +113,7 @@ std::optional<int> ParseWholeNumber(std::string_view text, int lo, int hi) {
 }
 
 std::string ParseKeys(const std::string& list, std::vector<ScriptedKey>& keys) {
+  if (list.empty()) return "an empty list; give TICK:KEY pairs such as 120:esc";
   std::stringstream in(list);
   std::string item;
   while (std::getline(in, item, ',')) {
@@ -129,16 +152,17 @@ std::string ParseSize(const std::string& text, int& width, int& height) {
 
 std::optional<int> ParseOptions(int argc, char** argv, ShowOptions& o) {
   CLI::App app{"Seitsemän: a real-time audiovisual show in seven parts.", "seitseman"};
-  app.footer(kFooter);
+  app.footer(Footer());
   app.allow_extras();
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 
   std::string data;
   std::string keys;
   std::string capture;
+  const std::string part_range = "from 1 to " + std::to_string(kPartCount);
   NumberOption numbers[] = {
       {"--scale", 1, 16, "from 1 to 16", &o.scale},
-      {"--part", 1, 7, "from 1 to 7", &o.part},
+      {"--part", 1, kPartCount, part_range.c_str(), &o.part},
       {"--from", 1, INT_MAX, "of 1 or more", &o.from},
       {"--to", 1, INT_MAX, "of 1 or more", &o.to},
   };
@@ -155,9 +179,7 @@ std::optional<int> ParseOptions(int argc, char** argv, ShowOptions& o) {
                      ->type_name("N");
   app.add_flag("--no-aspect", o.no_aspect, "square pixels instead of the 4:3 picture");
   app.add_flag("--mute", o.mute, "no music, no audio device");
-  part.option = app.add_option("--part", part.text,
-                               "start at part N: 1 yard, 2 water, 3 evolution, 4 portraits, 5 gears, "
-                               "6 creatures, 7 tunnel")
+  part.option = app.add_option("--part", part.text, "start at part N: " + PartList())
                     ->type_name("N");
   app.add_flag("--headless", o.headless, "no window and no sound; a virtual clock");
   auto* keys_option = app.add_option("--keys", keys,

@@ -1,10 +1,14 @@
-// The sequence of the show: start-up, the seven parts, shutdown.
+// The sequence of the show: start-up, the seven parts, shutdown. Which class
+// plays which part, and how long each runs, is in the table of app/parts.h.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
+#include "app/parts.h"
 #include "app/show.h"
+#include "app/show_state.h"
 #include "driver/driver.h"
 #include "effects/water.h"
 #include "effects/evolution.h"
@@ -86,7 +90,9 @@ void Run(int first, int load_from) {
     auto e1 = std::make_unique<Effect_1>();
     if (e1->error != 0) {
       // Without its ring of frame buffers the part cannot run; the show goes on.
-      std::fprintf(stderr, "gears: not enough memory for the ring of frame buffers; the part is skipped\n");
+      const std::string_view name = PartNumbered(5).name;
+      std::fprintf(stderr, "%.*s: not enough memory for the ring of frame buffers; the part is skipped\n",
+                   static_cast<int>(name.size()), name.data());
     } else {
       Started(5);
       e1->Show(1000);
@@ -113,7 +119,7 @@ void Run(int first, int load_from) {
 }  // namespace
 
 int RunShow(int first_part, int load_from) {
-  demoend = 0;
+  ResetShowState();
   try {
     Run(first_part, load_from);
   } catch (const FatalError& e) {
@@ -123,12 +129,4 @@ int RunShow(int first_part, int load_from) {
     return 1;
   }
   return 0;
-}
-
-int ShowTicks(int first_part) {
-  // Ticks of each part as it runs without keys (0: not in the show).
-  static constexpr int kPartTicks[8] = {0, 1000, 1850, 500, 1360, 1901, 1000, 400};
-  int ticks = 0;
-  for (int part = std::max(1, first_part); part <= 7; ++part) ticks += kPartTicks[part];
-  return ticks;
 }

@@ -7,7 +7,3 @@
 // are loaded from part `load_from` on when that is earlier, as a run from
 // there would load them, and shown only from `first_part` on.
 int RunShow(int first_part, int load_from = 7);
-
-// How many ticks a run from `first_part` lasts without keys, as far as known
-// (an estimate for progress reports).
-int ShowTicks(int first_part);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/show.h"
+#include "app/show_state.h"
 
 namespace {
 
@@ -20,8 +21,6 @@ constexpr int kRunThrough = kTicksPerSecond;
 // to every so many ticks (a tenth of a second or so).
 constexpr int kPumpTicks = 256;
 
-const char* const kPartNames[kStudyParts] = {"yard", "water", "evolution", "portraits",
-                                              "gears", "creatures", "tunnel"};
 
 std::string SpeedText(double speed) {
   if (speed >= 1) return std::to_string(static_cast<int>(speed)) + "x";
@@ -31,17 +30,17 @@ std::string SpeedText(double speed) {
 }  // namespace
 
 RestoreState TakeShowState() {
-  return [] {};
+  return [state = Capture()] { Restore(state); };
 }
 
 StudyPlatform::StudyPlatform(Platform& display, TakeState take_state, StudyOptions options)
     : display_(display), take_state_(std::move(take_state)), options_(options) {
-  options_.start_tick = std::clamp(options_.start_tick, 1, kTimelineTicks);
+  options_.start_tick = std::clamp(options_.start_tick, 1, TimelineTicks());
 }
 
 int StudyPlatform::Run() {
   // The first pass runs through the whole show at once.
-  target_ = kTimelineTicks;
+  target_ = TimelineTicks();
   int part = 1;
   for (;;) {
     run_part_ = part;
@@ -130,7 +129,7 @@ void StudyPlatform::PartStarted(int part) {
 // part starts from.
 bool StudyPlatform::FrameSeen() {
   if (quit_ || tick_ < 1) return true;
-  const int part_end = PartStartTick(MomentOf(tick_ + 1).part + 1);
+  const int part_end = PartStartTick(PartTickOf(tick_ + 1).part + 1);
   return tick_ + 2 >= std::min(target_, part_end);
 }
 
@@ -144,7 +143,7 @@ void StudyPlatform::Idle() {
   if (quit_ || tick_ != target_) return;
   Arrive();
   // The show ends after its last tick: the player stays there.
-  if (tick_ >= kTimelineTicks) Wait();
+  if (tick_ >= TimelineTicks()) Wait();
 }
 
 void StudyPlatform::Wait() {
@@ -158,12 +157,12 @@ void StudyPlatform::Wait() {
     }
     if (quit_) break;
     if (target_ < tick_ ||
-        (target_ > tick_ + kRunThrough && MomentOf(target_).part > MomentOf(tick_).part)) {
-      throw Restart{MomentOf(target_).part};
+        (target_ > tick_ + kRunThrough && PartTickOf(target_).part > PartTickOf(tick_).part)) {
+      throw Restart{PartTickOf(target_).part};
     }
     if (target_ > tick_) break;
     const auto now = std::chrono::steady_clock::now();
-    if (!paused_ && tick_ >= kTimelineTicks) {
+    if (!paused_ && tick_ >= TimelineTicks()) {
       paused_ = true;  // the end of the show
       changed = true;
     }
@@ -193,7 +192,7 @@ void StudyPlatform::Arrive() {
     prepared_ = true;
     paused_ = options_.paused;
     target_ = options_.start_tick;
-    if (target_ < tick_) throw Restart{MomentOf(target_).part};
+    if (target_ < tick_) throw Restart{PartTickOf(target_).part};
   }
   const auto now = std::chrono::steady_clock::now();
   const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -224,7 +223,7 @@ void StudyPlatform::Show() {
   display_.Present(frame_screen_.data());
 }
 
-void StudyPlatform::Seek(int tick) { target_ = std::clamp(tick, 1, kTimelineTicks); }
+void StudyPlatform::Seek(int tick) { target_ = std::clamp(tick, 1, TimelineTicks()); }
 
 void StudyPlatform::Apply(const StudyAction& action) {
   switch (action.command) {
@@ -240,9 +239,9 @@ void StudyPlatform::Apply(const StudyAction& action) {
     case StudyCommand::kNextPart: Seek(NextPartTick(target_)); break;
     case StudyCommand::kPartBegin: Seek(PartBeginTick(target_)); break;
     case StudyCommand::kFirst: Seek(1); break;
-    case StudyCommand::kLast: Seek(kTimelineTicks); break;
+    case StudyCommand::kLast: Seek(TimelineTicks()); break;
     case StudyCommand::kPart:
-      if (action.value >= 1 && action.value <= kStudyParts) Seek(PartStartTick(action.value) + 1);
+      if (action.value >= 1 && action.value <= kPartCount) Seek(PartStartTick(action.value) + 1);
       break;
     case StudyCommand::kSeek: Seek(action.value); break;
     case StudyCommand::kSlower: speed_ = std::max(0, speed_ - 1); break;
@@ -264,10 +263,10 @@ StudyOverlay StudyPlatform::Overlay() const {
   StudyOverlay o;
   o.shown = overlay_;
   o.tick = tick_;
-  o.ticks = kTimelineTicks;
-  for (int p = 1; p <= kStudyParts; ++p) {
-    o.part_starts.push_back(PartStartTick(p) + 1);
-    o.part_names.push_back(std::to_string(p) + " " + kPartNames[p - 1]);
+  o.ticks = TimelineTicks();
+  for (const Part& p : kParts) {
+    o.part_starts.push_back(PartStartTick(p.number) + 1);
+    o.part_names.push_back(std::to_string(p.number) + " " + std::string(p.name));
   }
   o.text = FormatMoment(tick_) + "  " + ShowTime(tick_) + "  " + SpeedText(kSpeeds[speed_]) +
            (paused_ ? "  paused" : "");

@@ -119,6 +119,6 @@ class StudyPlatform : public Platform {
   std::array<uint8_t, kPaletteBytes> frame_palette_{};
   std::array<uint8_t, kPaletteBytes> shown_palette_{};  // last given to the display
   bool palette_shown_ = false;
-  std::array<Checkpoint, kStudyParts + 1> loading_;  // parts 1, 5, 6, 7 (1: the start)
-  std::array<Checkpoint, kStudyParts + 1> started_;
+  std::array<Checkpoint, kPartCount + 1> loading_;  // parts 1, 5, 6, 7 (1: the start)
+  std::array<Checkpoint, kPartCount + 1> started_;
 };

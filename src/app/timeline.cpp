@@ -1,4 +1,4 @@
-// Positions on the study timeline: parts and their ticks, the moment's text.
+// Moments of the study timeline in and out of text, and the part boundaries.
 #include "app/timeline.h"
 
 #include <algorithm>
@@ -6,39 +6,37 @@
 
 #include "app/options.h"
 
-Moment MomentOf(int tick) {
-  tick = std::clamp(tick, 1, kTimelineTicks);
-  int part = 1;
-  while (part < kStudyParts && tick > PartStartTick(part + 1)) ++part;
-  return {part, tick - PartStartTick(part)};
-}
+int PartStartTick(int part) { return TimelineTicks() - ShowTicks(part); }
 
-int TimelineTick(Moment moment) { return PartStartTick(moment.part) + moment.tick; }
+PartTick PartTickOf(int tick) { return *PartTickAt(std::clamp(tick, 1, TimelineTicks())); }
 
 ParsedMoment ParseMoment(std::string_view text) {
   const std::string shown(text);
   const auto colon = text.find(':');
   if (colon == std::string_view::npos) {
-    const auto tick = ParseWholeNumber(text, 1, kTimelineTicks);
+    const auto tick = ParseWholeNumber(text, 1, TimelineTicks());
     if (!tick) {
-      return {0, "'" + shown + "' is not a moment: give a tick from 1 to " + std::to_string(kTimelineTicks) +
+      return {0, "'" + shown + "' is not a moment: give a tick from 1 to " + std::to_string(TimelineTicks()) +
                      " or PART:TICK, such as 5:600"};
     }
     return {*tick, {}};
   }
-  const auto part = ParseWholeNumber(text.substr(0, colon), 1, kStudyParts);
-  if (!part) return {0, "'" + shown + "' is not a moment: the part before ':' is a number from 1 to 7"};
-  const int length = kPartLengths[*part];
+  const auto part = ParseWholeNumber(text.substr(0, colon), 1, kPartCount);
+  if (!part) {
+    return {0, "'" + shown + "' is not a moment: the part before ':' is a number from 1 to " +
+                   std::to_string(kPartCount)};
+  }
+  const int length = PartNumbered(*part).ticks;
   const auto tick = ParseWholeNumber(text.substr(colon + 1), 1, length);
   if (!tick) {
     return {0, "'" + shown + "' is not a moment: part " + std::to_string(*part) + " has ticks 1 to " +
                    std::to_string(length)};
   }
-  return {TimelineTick({*part, *tick}), {}};
+  return {*TimelineTick({*part, *tick}), {}};
 }
 
 std::string FormatMoment(int tick) {
-  const Moment m = MomentOf(tick);
+  const PartTick m = PartTickOf(tick);
   return std::to_string(m.part) + ":" + std::to_string(m.tick);
 }
 
@@ -51,12 +49,12 @@ std::string ShowTime(int tick) {
 }
 
 int NextPartTick(int tick) {
-  const Moment m = MomentOf(tick);
-  return m.part == kStudyParts ? kTimelineTicks : PartStartTick(m.part + 1) + 1;
+  const PartTick m = PartTickOf(tick);
+  return m.part == kPartCount ? TimelineTicks() : PartStartTick(m.part + 1) + 1;
 }
 
 int PartBeginTick(int tick) {
-  const Moment m = MomentOf(tick);
+  const PartTick m = PartTickOf(tick);
   if (m.tick > 1 || m.part == 1) return PartStartTick(m.part) + 1;
   return PartStartTick(m.part - 1) + 1;
 }

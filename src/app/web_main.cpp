@@ -7,6 +7,7 @@
 #include <exception>
 #include <string_view>
 
+#include "app/parts.h"
 #include "app/show.h"
 #include "driver/driver.h"
 #include "platform/web.h"
@@ -34,14 +35,15 @@ int main(int argc, char** argv) {
       options.headless = true;
     } else if (arg == "--mute") {
       options.mute = true;
-    } else if (arg == "--part" && has_value && ParseNumber(argv[i + 1], 1, 7, part)) {
+    } else if (arg == "--part" && has_value && ParseNumber(argv[i + 1], 1, kPartCount, part)) {
       ++i;
     } else if (arg == "--tick" && has_value && ParseNumber(argv[i + 1], 1, 1 << 30, options.stop_tick)) {
       ++i;
     } else {
       const bool takes_value = arg == "--part" || arg == "--tick";
-      std::fprintf(stderr, "seitseman: '%s%s%s' is not understood (--headless, --part 1..7, --tick T, --mute)\n",
-                   argv[i], takes_value && has_value ? " " : "", takes_value && has_value ? argv[i + 1] : "");
+      std::fprintf(stderr, "seitseman: '%s%s%s' is not understood (--headless, --part 1..%d, --tick T, --mute)\n",
+                   argv[i], takes_value && has_value ? " " : "", takes_value && has_value ? argv[i + 1] : "",
+                   kPartCount);
       return 2;
     }
   }
@@ -59,7 +61,7 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     std::fprintf(stderr, "seitseman: %s\n", e.what());
   }
-  platform.Finish();
+  platform.Finish(status == 0);
   SetPlatform(nullptr);
   return status;
 }

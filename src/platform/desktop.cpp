@@ -1,4 +1,4 @@
-// The desktop platform: SDL start-up, the event pump and the key buffer, and
+// The desktop platform: SDL start-up, the event pump feeding the key buffer, and
 // the window, music, clock and screenshots put together.
 #include "platform/desktop.h"
 
@@ -24,8 +24,6 @@
 #include "platform/desktop_window.h"
 
 namespace {
-
-constexpr size_t kKeyBufferSize = 32;
 
 // ---------------------------------------------------------------------------
 // Ctrl+C in the terminal, SIGTERM and SIGHUP end the show like Esc. The
@@ -92,13 +90,12 @@ struct DesktopPlatform::Impl {
   std::array<uint32_t, 256> colours{};  // the palette as ARGB8888
 
   // Keyboard.
-  std::deque<int> keys;
+  KeyBuffer keys;
   // Study mode: the player's actions in order, with the screenshots asked
   // for between them (nullopt), each taken of the frame the actions before
   // it lead to; `stale` while the player has not shown that frame yet.
   std::deque<std::optional<StudyAction>> actions;
   bool stale = false;
-  bool quit_pending = false;  // an Esc for closing the window is buffered
   bool drop_text = false;     // the text input of the last key-down does not count
   HeldKeys held;
   int screenshots = 0;
@@ -112,10 +109,16 @@ struct DesktopPlatform::Impl {
   void Pump();
   void Handle(const SDL_Event& e);
   void KeyDown(const SDL_KeyboardEvent& key);
-  void BufferKey(int code);
-  void BufferQuit();
   bool Studying() const { return options.study_ticks > 0; }
   void StudyKeyDown(const SDL_KeyboardEvent& key, bool counts);
+  // The window closed or a stop signal: the show (or the player) ends.
+  void Quit() {
+    if (Studying()) {
+      actions.emplace_back(StudyAction{StudyCommand::kQuit, 0});
+    } else {
+      keys.PushQuit();
+    }
+  }
   // Keys down now were pressed before the show could see them.
   void ForgetHeldKeys(uint32_t now) {
     int count = 0;
@@ -125,7 +128,7 @@ struct DesktopPlatform::Impl {
 };
 
 void DesktopPlatform::Impl::Pump() {
-  if (g_stop_requests.exchange(0) > 0) BufferQuit();
+  if (g_stop_requests.exchange(0) > 0) Quit();
   SDL_Event e;
   while (SDL_PollEvent(&e)) Handle(e);
 }
@@ -133,12 +136,12 @@ void DesktopPlatform::Impl::Pump() {
 void DesktopPlatform::Impl::Handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
-      BufferQuit();
+      Quit();
       break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          BufferQuit();
+          Quit();
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           ForgetHeldKeys(e.window.timestamp);
@@ -168,7 +171,7 @@ void DesktopPlatform::Impl::Handle(const SDL_Event& e) {
       break;
     case SDL_TEXTINPUT: {
       const int code = TextCode(e.text.text);
-      if (code && !drop_text && !Studying()) BufferKey(code);
+      if (code && !drop_text && !Studying()) keys.Push(code);
       break;
     }
     default:
@@ -188,7 +191,7 @@ void DesktopPlatform::Impl::KeyDown(const SDL_KeyboardEvent& key) {
       if (Studying()) {
         StudyKeyDown(key, counts);
       } else if (counts) {
-        BufferKey(d.code);
+        keys.Push(d.code);
       }
       break;
     case KeyAction::kToggleFullscreen:
@@ -213,20 +216,6 @@ void DesktopPlatform::Impl::StudyKeyDown(const SDL_KeyboardEvent& key, bool coun
   const StudyAction a = DecideStudyKey(key.keysym.sym, key.keysym.mod);
   const bool step = a.command == StudyCommand::kForward || a.command == StudyCommand::kBack;
   if (a.command != StudyCommand::kNone && (counts || (step && key.repeat))) actions.emplace_back(a);
-}
-
-void DesktopPlatform::Impl::BufferKey(int code) {
-  if (keys.size() < kKeyBufferSize) keys.push_back(code);  // a full buffer drops the key, as a PC does
-}
-
-void DesktopPlatform::Impl::BufferQuit() {
-  if (Studying()) {
-    actions.emplace_back(StudyAction{StudyCommand::kQuit, 0});
-    return;
-  }
-  if (quit_pending) return;
-  keys.push_back(kKeyEsc);
-  quit_pending = true;
 }
 
 // ---------------------------------------------------------------------------
@@ -292,31 +281,23 @@ void DesktopPlatform::Present(const uint8_t* screen) {
 
 void DesktopPlatform::SetPalette(const uint8_t* palette) {
   std::memcpy(impl_->palette.data(), palette, kPaletteBytes);
-  for (int i = 0; i < 256; ++i) {
-    const uint32_t r = Widen6(palette[3 * i]);
-    const uint32_t g = Widen6(palette[3 * i + 1]);
-    const uint32_t b = Widen6(palette[3 * i + 2]);
-    impl_->colours[i] = 0xFF000000u | r << 16 | g << 8 | b;
-  }
+  WidenPalette(palette, impl_->colours.data(), kArgb);
   impl_->Redraw();  // recolours the frame on screen at once
 }
 
 bool DesktopPlatform::KeyWaiting() {
   impl_->Pump();
-  return !impl_->keys.empty();
+  return !impl_->keys.Empty();
 }
 
 int DesktopPlatform::ReadKey() {
   impl_->Pump();
-  while (impl_->keys.empty()) {
+  while (impl_->keys.Empty()) {
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, 20)) impl_->Handle(e);
     impl_->Pump();
   }
-  const int code = impl_->keys.front();
-  impl_->keys.pop_front();
-  if (code == kKeyEsc) impl_->quit_pending = false;
-  return code;
+  return impl_->keys.Pop();
 }
 
 void DesktopPlatform::ConsoleText(std::string_view text) {

@@ -13,7 +13,6 @@
 // player's overlay is laid over the window.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -58,65 +57,3 @@ class DesktopPlatform : public Platform {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
-
-// ---------------------------------------------------------------------------
-// Scaling arithmetic of the window, kept free of SDL.
-
-struct ViewSize {
-  int w = 0;
-  int h = 0;
-  friend bool operator==(const ViewSize&, const ViewSize&) = default;
-};
-
-struct ViewRect {
-  int x = 0;
-  int y = 0;
-  int w = 0;
-  int h = 0;
-  friend bool operator==(const ViewRect&, const ViewRect&) = default;
-};
-
-// The proportion the screen is shown in at scale 1: 320 x 240 (a 4:3
-// monitor) or 320 x 200 (square pixels).
-constexpr ViewSize ShownSize(bool aspect) {
-  return {kScreenWidth, aspect ? kScreenWidth * 3 / 4 : kScreenHeight};
-}
-
-// The largest whole multiple of the shown size that fits in avail_w x
-// avail_h; at least 1.
-constexpr int FittingScale(int avail_w, int avail_h, bool aspect) {
-  const ViewSize s = ShownSize(aspect);
-  return std::max(1, std::min(avail_w / s.w, avail_h / s.h));
-}
-
-// The largest rectangle of the shown proportion inside an out_w x out_h
-// output, centred (the rest is black bars).
-constexpr ViewRect LetterboxRect(int out_w, int out_h, bool aspect) {
-  const ViewSize s = ShownSize(aspect);
-  if (out_w <= 0 || out_h <= 0) return {};
-  const int64_t w = out_w;
-  const int64_t h = out_h;
-  ViewRect r;
-  if (w * s.h <= h * s.w) {  // limited by the width
-    r.w = out_w;
-    r.h = static_cast<int>(std::max<int64_t>(1, (w * s.h + s.w / 2) / s.w));
-  } else {
-    r.h = out_h;
-    r.w = static_cast<int>(std::max<int64_t>(1, (h * s.w + s.h / 2) / s.h));
-  }
-  r.x = (out_w - r.w) / 2;
-  r.y = (out_h - r.h) / 2;
-  return r;
-}
-
-// The whole-number pre-scale of the 320 x 200 screen (sharp, nearest
-// neighbour) before the smooth final scale to a w x h rectangle: the largest
-// factors per axis that do not exceed the rectangle, at least 1, and within
-// the largest texture the renderer takes (0: no limit).
-constexpr ViewSize PrescaleFactors(int w, int h, int max_texture_w = 0, int max_texture_h = 0) {
-  int kx = std::max(1, w / kScreenWidth);
-  int ky = std::max(1, h / kScreenHeight);
-  if (max_texture_w > 0) kx = std::max(1, std::min(kx, max_texture_w / kScreenWidth));
-  if (max_texture_h > 0) ky = std::max(1, std::min(ky, max_texture_h / kScreenHeight));
-  return {kx, ky};
-}

@@ -97,7 +97,7 @@ bool DesktopAudio::Open(SDL_AudioCallback callback, void* user) {
     } else {
       subsystem_ = true;
       SDL_AudioSpec want{};
-      want.freq = MusicPlayer::kRate;
+      want.freq = kSampleRate;
       want.format = AUDIO_S16SYS;
       want.channels = 2;
       want.samples = 1024;

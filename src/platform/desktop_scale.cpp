@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/desktop.h"
+#include "platform/layout.h"
 
 namespace {
 

@@ -34,7 +34,7 @@ std::string MusicPlayer::Load(const std::filesystem::path& module) {
     return name + ": " + why;
   }
   loaded_ = true;
-  if (xmp_start_player(ctx, kRate, 0) != 0) return name + ": cannot start playing the module";
+  if (xmp_start_player(ctx, kSampleRate, 0) != 0) return name + ": cannot start playing the module";
   started_ = true;
   return {};
 }
@@ -46,7 +46,7 @@ void MusicPlayer::Render(int16_t* out, int frames) {
 }
 
 MusicTimeline::MusicTimeline(const std::filesystem::path& module, int ticks)
-    : samples_(size_t(std::max(0, ticks)) * kFramesPerTick * 2) {
+    : samples_(size_t(std::max(0, ticks)) * kSamplesPerTick * 2) {
   worker_ = std::thread(&MusicTimeline::Render, this, module);
 }
 
@@ -64,9 +64,9 @@ void MusicTimeline::Render(std::filesystem::path module) {
   }
   // Tick by tick, as a capture renders it.
   const int64_t frames = int64_t(samples_.size() / 2);
-  for (int64_t at = 0; at < frames && !stop_; at += kFramesPerTick) {
-    player.Render(samples_.data() + 2 * at, kFramesPerTick);
-    rendered_.store(at + kFramesPerTick, std::memory_order_release);
+  for (int64_t at = 0; at < frames && !stop_; at += kSamplesPerTick) {
+    player.Render(samples_.data() + 2 * at, kSamplesPerTick);
+    rendered_.store(at + kSamplesPerTick, std::memory_order_release);
   }
   rendered_.store(frames, std::memory_order_release);
 }
@@ -84,8 +84,8 @@ void MusicTimeline::WaitRendered() {
 
 void MusicTimeline::Follow(int tick, bool sounding) {
   std::lock_guard lock(mutex_);
-  const int64_t at = int64_t(std::max(tick, 1) - 1) * kFramesPerTick;
-  if (sounding && (!sounding_ || std::abs(position_ - at) > int64_t(kSlackTicks) * kFramesPerTick)) position_ = at;
+  const int64_t at = int64_t(std::max(tick, 1) - 1) * kSamplesPerTick;
+  if (sounding && (!sounding_ || std::abs(position_ - at) > int64_t(kSlackTicks) * kSamplesPerTick)) position_ = at;
   sounding_ = sounding;
 }
 

@@ -1,5 +1,5 @@
-// The music: a tracker module rendered by libxmp, looped, to 44.1 kHz
-// 16-bit stereo. Used by the desktop audio callback and by headless capture.
+// The music: a tracker module rendered by libxmp, looped, to 16-bit stereo
+// at kSampleRate (platform.h). Used by the desktop audio callback and by headless capture.
 #pragma once
 
 #include <atomic>
@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/platform.h"
+
 class MusicPlayer {
  public:
-  static constexpr int kRate = 44100;
-
   MusicPlayer();
   ~MusicPlayer();
   MusicPlayer(const MusicPlayer&) = delete;
@@ -35,12 +35,11 @@ class MusicPlayer {
 
 // The music of a whole timeline rendered once, in the background, so that
 // the samples of any tick can be played exactly: tick t (from 1) is frames
-// (t - 1) * 1470 ... t * 1470 of the module played from its start, as a
-// capture's music.wav holds them. A player says where the music should
-// stand; the audio callback takes the samples from there.
+// (t - 1) * kSamplesPerTick ... t * kSamplesPerTick of the module played
+// from its start, as a capture's music.wav holds them. A player says where
+// the music should stand; the audio callback takes the samples from there.
 class MusicTimeline {
  public:
-  static constexpr int kFramesPerTick = MusicPlayer::kRate / 30;  // 1470
   // How far the music may run from where the player stands before it is
   // put back there: a little more than an audio device's buffer.
   static constexpr int kSlackTicks = 4;

@@ -1,7 +1,8 @@
 // The show's whole hardware-facing surface: a 320 x 200 display with a
 // 256-entry palette of 6-bit components, a buffered keyboard, console text,
-// the music and the 30 Hz clock. Two implementations: the desktop one
-// (SDL2 + libxmp, desktop.h) and the headless one (headless.h).
+// the music and the 30 Hz clock. Three implementations: the desktop one
+// (SDL2 + libxmp, desktop.h), the headless one (headless.h) and the web one
+// (web.h).
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,9 @@ inline constexpr int kScreenHeight = 200;
 inline constexpr int kScreenBytes = kScreenWidth * kScreenHeight;
 inline constexpr int kPaletteBytes = 768;
 inline constexpr int kTicksPerSecond = 30;
+// The music: 16-bit stereo at 44 100 Hz, 1470 sample frames to a tick.
+inline constexpr int kSampleRate = 44100;
+inline constexpr int kSamplesPerTick = kSampleRate / kTicksPerSecond;
 
 // Character codes of the keys the show tests for.
 inline constexpr int kKeyEsc = 27;
@@ -98,8 +102,9 @@ class Platform {
   // first frame.
   virtual void PartLoading(int /*part*/) {}
   virtual void PartStarted(int /*part*/) {}
-  // The run is over; reports (if any) are printed now.
-  virtual void Finish() {}
+  // The run is over (ok: without a fatal error); reports (if any) are
+  // printed now.
+  virtual void Finish(bool /*ok*/) {}
 
   // Study mode, where the player decides what is shown (a platform without
   // it does nothing here). The next action asked for in the window, if any.
@@ -114,8 +119,8 @@ class Platform {
   virtual void WaitMs(int /*ms*/) {}
 };
 
-// Writes an 8-bit RGB picture as a PNG file; returns an empty string or the
-// reason it could not.
+// Writes an 8-bit RGB picture as a PNG file through a SafeFile; returns an
+// empty string or the reason it could not, naming the file.
 std::string WritePng(const std::filesystem::path& file, const uint8_t* rgb, int width, int height);
 
 // Turns a screen of indices into RGB through a 6-bit palette (rgb holds 3 * 64000 bytes).

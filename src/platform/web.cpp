@@ -10,11 +10,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/web_keys.h"
+
 // clang-format off
 EM_JS(void, page_graphics, (int on), { ShowPage.graphics(on != 0); });
 EM_JS(void, page_blit, (const void* rgba), { ShowPage.blit(HEAPU8.subarray(rgba, rgba + 256000)); });
-EM_JS(int, page_key_waiting, (), { return ShowPage.keyWaiting() ? 1 : 0; });
-EM_JS(int, page_read_key, (), { return ShowPage.readKey(); });
 EM_JS(void, page_text, (const char* text, int length), { ShowPage.text(UTF8ToString(text, length)); });
 EM_JS(void, page_music_start, (const void* data, int length), {
   ShowPage.startMusic(HEAPU8.slice(data, data + length).buffer);
@@ -30,12 +30,47 @@ EM_JS(void, page_ended, (), { ShowPage.ended(); });
 // clang-format on
 
 namespace {
+// The platform of the running show, which the page's key events reach.
+WebPlatform* g_running = nullptr;
+
 // Ticks of the virtual clock between two yields to the browser, so the page
 // stays responsive while a deterministic run hurries to its stop tick.
 constexpr int kTicksPerYield = 60;
 }  // namespace
 
-WebPlatform::WebPlatform(WebOptions options) : options_(std::move(options)), rgba_(kScreenBytes) {}
+WebPlatform::WebPlatform(WebOptions options) : options_(std::move(options)), rgba_(kScreenBytes) {
+  g_running = this;
+}
+
+WebPlatform::~WebPlatform() {
+  if (g_running == this) g_running = nullptr;
+}
+
+// Where the page writes a key-down's KeyboardEvent.key (UTF-8, ending in a
+// zero) before it calls web_key_down with it: a string argument made by the
+// runtime's ccall would come back as a promise while the show sleeps.
+extern "C" EMSCRIPTEN_KEEPALIVE char* web_key_name() {
+  static char name[64];
+  return name;
+}
+
+// The page's keyboard: every key-down of the page comes here, and the answer
+// says what the page does with it: 0 leave it to the browser, 1 keep it from
+// the browser, 2 keep it and toggle full screen. Presses are buffered while
+// the show runs; auto-repeat never counts.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_key_down(const char* key, int key_code, int modifiers, int repeat) {
+  const WebKeyDown d = DecideWebKeyDown(key, key_code, modifiers, repeat != 0);
+  if (d.decision.action == KeyAction::kBuffer && !repeat && g_running) g_running->keys_.Push(d.decision.code);
+  if (d.decision.action == KeyAction::kToggleFullscreen) return 2;
+  return d.taken ? 1 : 0;
+}
+
+// A tap on the picture during the show is a key press.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_tap() {
+  if (g_running) g_running->keys_.Push(kKeySpace);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int web_keys_waiting() { return g_running && !g_running->keys_.Empty() ? 1 : 0; }
 
 void WebPlatform::GraphicsMode() {
   graphics_ = true;
@@ -62,12 +97,7 @@ void WebPlatform::Present(const uint8_t* screen) {
 
 void WebPlatform::SetPalette(const uint8_t* palette) {
   std::memcpy(palette_, palette, kPaletteBytes);
-  for (int i = 0; i < 256; ++i) {
-    const uint32_t r = Widen6(palette[3 * i]);
-    const uint32_t g = Widen6(palette[3 * i + 1]);
-    const uint32_t b = Widen6(palette[3 * i + 2]);
-    colours_[i] = r | g << 8 | b << 16 | 0xff000000u;  // R, G, B, A in memory (little-endian)
-  }
+  WidenPalette(palette, colours_, kRgbaBytes);
   // The frame on screen takes the new colours at once.
   if (!options_.headless) Show();
 }
@@ -78,14 +108,11 @@ void WebPlatform::Show() {
   page_blit(rgba_.data());
 }
 
-bool WebPlatform::KeyWaiting() { return page_key_waiting() != 0; }
+bool WebPlatform::KeyWaiting() { return !keys_.Empty(); }
 
 int WebPlatform::ReadKey() {
-  for (;;) {
-    const int key = page_read_key();
-    if (key >= 0) return key;
-    Idle();
-  }
+  while (keys_.Empty()) Idle();
+  return keys_.Pop();
 }
 
 void WebPlatform::ConsoleText(std::string_view text) {
@@ -113,29 +140,24 @@ void WebPlatform::StopMusic() {
 }
 
 void WebPlatform::StartClock(TickCallback tick, int ticksPerSecond) {
-  tick_ = tick;
-  ticks_ = 0;
+  clock_.Start(tick);
   if (!options_.headless) page_clock_start(ticksPerSecond);
   wake_ms_ = emscripten_get_now();
 }
 
 void WebPlatform::Idle() {
-  if (!tick_) {
+  if (!clock_.Running()) {
     emscripten_sleep(1);
     return;
   }
   if (options_.headless) {
-    ++ticks_;
-    tick_();
-    if (ticks_ == options_.stop_tick) Halt();
-    if (ticks_ % kTicksPerYield == 0) emscripten_sleep(0);
+    clock_.Step();
+    if (clock_.Ticks() == options_.stop_tick) Halt();
+    if (clock_.Ticks() % kTicksPerYield == 0) emscripten_sleep(0);
   } else {
     const int due = page_clock_ticks();
-    if (due > ticks_) {
-      while (ticks_ < due) {
-        ++ticks_;
-        tick_();
-      }
+    if (due > clock_.Ticks()) {
+      while (clock_.Ticks() < due) clock_.Step();
     } else {
       // Nothing is due yet: the browser has the time until the next tick.
       emscripten_sleep(std::clamp(page_ms_to_next_tick(), 0, 1000 / kTicksPerSecond));
@@ -151,7 +173,7 @@ void WebPlatform::Halt() {
   graphics_ = true;
   Show();
   graphics_ = graphics;
-  page_halted(ticks_);
+  page_halted(clock_.Ticks());
   for (;;) emscripten_sleep(1 << 30);
 }
 
@@ -160,4 +182,4 @@ void WebPlatform::PartStarted(int part) {
   wake_ms_ = emscripten_get_now();
 }
 
-void WebPlatform::Finish() { page_ended(); }
+void WebPlatform::Finish(bool /*ok*/) { page_ended(); }

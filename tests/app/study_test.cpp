@@ -44,7 +44,7 @@ class Study : public ::testing::Test {
 };
 std::vector<uint64_t>* Study::reference_ = nullptr;
 
-TEST_F(Study, TheWholeShowHasTheTimelinesLength) { EXPECT_EQ(reference_->size(), size_t(kTimelineTicks)); }
+TEST_F(Study, TheWholeShowHasTheTimelinesLength) { EXPECT_EQ(reference_->size(), size_t(TimelineTicks())); }
 
 TEST_F(Study, SeeksAnywhereForwardAndBack) {
   // Into every part, backwards through the show, onto part starts and ends.

@@ -6,10 +6,10 @@
 namespace {
 
 TEST(Timeline, PartsCoverTheWholeShow) {
-  EXPECT_EQ(kTimelineTicks, 8009);
+  EXPECT_EQ(TimelineTicks(), 8009);
   struct Case {
     int tick;
-    Moment moment;
+    PartTick moment;
   };
   const Case cases[] = {
       {1, {1, 1}},    {1000, {1, 1000}}, {1001, {2, 1}},    {2850, {2, 1850}}, {2851, {3, 1}},
@@ -17,8 +17,8 @@ TEST(Timeline, PartsCoverTheWholeShow) {
       {8009, {7, 400}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(MomentOf(c.tick), c.moment) << c.tick;
-    EXPECT_EQ(TimelineTick(c.moment), c.tick) << c.tick;
+    EXPECT_EQ(PartTickOf(c.tick), c.moment) << c.tick;
+    EXPECT_EQ(PartStartTick(c.moment.part) + c.moment.tick, c.tick) << c.tick;
   }
 }
 

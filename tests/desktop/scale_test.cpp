@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/desktop.h"
 #include "platform/desktop_console.h"
+#include "platform/platform.h"
 #include "platform/desktop_scale.h"
 
 namespace {

@@ -57,11 +57,11 @@ TEST(MusicInShow, CaptureHas1470FramesPerTickAndSound) {
 }
 
 TEST(MusicInShow, BadModuleLeavesTheShowSilent) {
-  const std::string original = e2e::Slurp(fs::path(SEITSEMAN_DATA_DIR) / "ltanssi.xm");
-  ASSERT_GT(original.size(), 1000u);
+  const std::string intact = e2e::Slurp(fs::path(SEITSEMAN_DATA_DIR) / "ltanssi.xm");
+  ASSERT_GT(intact.size(), 1000u);
   const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> damage = {
       {"missing", [](const fs::path& f) { fs::remove(f); }},
-      {"truncated", [&](const fs::path& f) { std::ofstream(f, std::ios::binary) << original.substr(0, 200); }},
+      {"truncated", [&](const fs::path& f) { std::ofstream(f, std::ios::binary) << intact.substr(0, 200); }},
       {"not a module", [](const fs::path& f) { std::ofstream(f, std::ios::binary) << "This is not music.\n"; }},
       {"empty", [](const fs::path& f) { std::ofstream(f, std::ios::binary); }},
   };

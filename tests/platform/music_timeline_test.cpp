@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kTick = MusicTimeline::kFramesPerTick;
+constexpr int kTick = kSamplesPerTick;
 const std::filesystem::path kModule = std::filesystem::path(SEITSEMAN_DATA_DIR) / "ltanssi.xm";
 
 // `ticks` ticks of the module as a capture renders them, from the start.
@@ -22,7 +22,7 @@ std::vector<int16_t> Captured(int ticks) {
 
 // What the audio device gets for one second from now, in its own buffer size.
 std::vector<int16_t> PlayOneSecond(MusicTimeline& music) {
-  std::vector<int16_t> out(size_t(MusicPlayer::kRate) * 2);
+  std::vector<int16_t> out(size_t(kSampleRate) * 2);
   for (size_t at = 0; at < out.size(); at += 2 * 1024) {
     music.Fill(out.data() + at, static_cast<int>(std::min<size_t>(1024, (out.size() - at) / 2)));
   }
@@ -38,7 +38,7 @@ TEST(MusicTimeline, PlaysEachTicksOwnSamples) {
 
   // Silent until it sounds.
   music.Follow(1, false);
-  EXPECT_EQ(PlayOneSecond(music), std::vector<int16_t>(size_t(MusicPlayer::kRate) * 2, 0));
+  EXPECT_EQ(PlayOneSecond(music), std::vector<int16_t>(size_t(kSampleRate) * 2, 0));
 
   // Reached by a seek, forward and back; one second from each tick equals
   // the capture's from that tick.
@@ -46,7 +46,7 @@ TEST(MusicTimeline, PlaysEachTicksOwnSamples) {
     music.Follow(tick, false);
     music.Follow(tick, true);
     const auto from = captured.begin() + ptrdiff_t(tick - 1) * kTick * 2;
-    EXPECT_TRUE(PlayOneSecond(music) == std::vector<int16_t>(from, from + MusicPlayer::kRate * 2)) << tick;
+    EXPECT_TRUE(PlayOneSecond(music) == std::vector<int16_t>(from, from + kSampleRate * 2)) << tick;
   }
 
   // Playing on: the player's ticks move with the music, which keeps going
@@ -72,7 +72,7 @@ TEST(MusicTimeline, AModuleThatDoesNotLoadIsSilence) {
   music.WaitRendered();
   EXPECT_NE(music.Problem().find("ltanssi.xm"), std::string::npos);
   music.Follow(1, true);
-  EXPECT_EQ(PlayOneSecond(music), std::vector<int16_t>(size_t(MusicPlayer::kRate) * 2, 0));
+  EXPECT_EQ(PlayOneSecond(music), std::vector<int16_t>(size_t(kSampleRate) * 2, 0));
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
-// The window's scaling arithmetic: default window size, letterboxing and the
-// whole-number pre-scale.
+// The layout arithmetic of the shown screen: default window size,
+// letterboxing and the whole-number pre-scale.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "platform/desktop.h"
+#include "platform/layout.h"
 
-TEST(DesktopLayout, FittingScaleIsTheLargestMultipleThatFits) {
+TEST(Layout, FittingScaleIsTheLargestMultipleThatFits) {
   struct Case {
     int w, h;
     bool aspect;
@@ -28,7 +28,7 @@ TEST(DesktopLayout, FittingScaleIsTheLargestMultipleThatFits) {
   }
 }
 
-TEST(DesktopLayout, LetterboxRectCases) {
+TEST(Layout, LetterboxRectCases) {
   struct Case {
     int w, h;
     bool aspect;
@@ -51,7 +51,7 @@ TEST(DesktopLayout, LetterboxRectCases) {
 
 // Over a sweep of output sizes the rectangle stays inside, touches two
 // opposite edges, is centred, and keeps the proportion to within rounding.
-TEST(DesktopLayout, LetterboxRectSweep) {
+TEST(Layout, LetterboxRectSweep) {
   for (const bool aspect : {true, false}) {
     const ViewSize s = ShownSize(aspect);
     for (int w = 1; w <= 2000; w += 7) {
@@ -73,7 +73,7 @@ TEST(DesktopLayout, LetterboxRectSweep) {
   }
 }
 
-TEST(DesktopLayout, PrescaleFactors) {
+TEST(Layout, PrescaleFactors) {
   struct Case {
     int w, h, max_w, max_h;
     ViewSize k;

@@ -1,7 +1,8 @@
 // Recording the show to a video file in-process with FFmpeg's libraries: one
 // video frame per tick at 30 frames per second, the 320 x 200 screen scaled
 // crisply (whole-number nearest pre-scale, then a smooth final scale) to 4:3,
-// and the music tick by tick, so frame k and its 1470 samples belong together.
+// and the music tick by tick, so frame k and its kSamplesPerTick samples
+// belong together.
 // Nothing of FFmpeg shows through this header.
 #pragma once
 
@@ -15,7 +16,7 @@ struct RecordOptions {
   std::filesystem::path file;  // the container comes from the extension
   int width = 0;               // 0 x 0: 1280 x 960 (4:3) or 1280 x 800 (square pixels)
   int height = 0;
-  bool aspect = true;          // the 4:3 picture of the original screen; false: square pixels
+  bool aspect = true;          // the show's 4:3 picture; false: square pixels
   bool lossless = false;       // .mkv only: FFV1 + FLAC
 };
 
@@ -38,10 +39,6 @@ struct RecordError : std::runtime_error {
 
 class VideoRecorder {
  public:
-  static constexpr int kSampleRate = 44100;
-  static constexpr int kFramesPerSecond = 30;
-  static constexpr int kSamplesPerFrame = kSampleRate / kFramesPerSecond;  // 1470
-
   // Opens FILE.part for writing; throws RecordError.
   explicit VideoRecorder(const RecordOptions& options);
   // A recording not finished is removed.
@@ -50,7 +47,8 @@ class VideoRecorder {
   VideoRecorder& operator=(const VideoRecorder&) = delete;
 
   // One tick: the screen as 320 x 200 RGB (8 bits per component) and its
-  // 1470 stereo sample frames (interleaved, 16-bit). Throws RecordError.
+  // kSamplesPerTick stereo sample frames (interleaved, 16-bit). Throws
+  // RecordError.
   void AddFrame(const uint8_t* rgb, const int16_t* samples);
   // Drains the encoders, finalises the container and renames FILE.part to
   // FILE. Throws RecordError.

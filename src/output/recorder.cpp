@@ -1,6 +1,6 @@
 // The video recorder: libavformat muxing, libavcodec encoding, libswscale
 // scaling and libswresample sample conversion.
-#include "platform/recorder.h"
+#include "output/recorder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -20,7 +20,8 @@ extern "C" {
 #include <system_error>
 #include <vector>
 
-#include "platform/desktop.h"  // the window's layout arithmetic (free of SDL)
+#include "platform/layout.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -191,8 +192,8 @@ struct VideoRecorder::Impl {
     if (!vst || !venc) Fail("out of memory");
     venc->width = size.w;
     venc->height = size.h;
-    venc->time_base = AVRational{1, kFramesPerSecond};
-    venc->framerate = AVRational{kFramesPerSecond, 1};
+    venc->time_base = AVRational{1, kTicksPerSecond};
+    venc->framerate = AVRational{kTicksPerSecond, 1};
     venc->sample_aspect_ratio = AVRational{1, 1};
     venc->thread_count = 0;  // as many as the machine has
     AVDictionary* opts = nullptr;
@@ -288,7 +289,7 @@ struct VideoRecorder::Impl {
     Check(avcodec_parameters_from_context(ast->codecpar, aenc), "cannot start the audio encoder");
     ast->time_base = aenc->time_base;
     audio_frame_size = (codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) || aenc->frame_size <= 0
-                           ? audio_rate / kFramesPerSecond
+                           ? audio_rate / kTicksPerSecond
                            : aenc->frame_size;
 
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
@@ -389,14 +390,14 @@ struct VideoRecorder::Impl {
 
   void AddAudio(const int16_t* samples) {
     const uint8_t* in[1] = {reinterpret_cast<const uint8_t*>(samples)};
-    Queue(in, kSamplesPerFrame);
+    Queue(in, kSamplesPerTick);
     DrainAudio(false);
   }
 
   void FinishAudio() {
     Queue(nullptr, 0);  // what the resampler still holds
     // Exactly the samples of the frames recorded, no more and no fewer.
-    const int64_t total = int64_t(frames) * audio_rate / kFramesPerSecond;
+    const int64_t total = int64_t(frames) * audio_rate / kTicksPerSecond;
     const int64_t have = audio_pts + av_audio_fifo_size(fifo);
     if (have < total) {
       const int missing = int(total - have);

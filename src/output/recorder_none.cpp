@@ -1,5 +1,5 @@
 // The recorder of a build without FFmpeg: every format is unavailable.
-#include "platform/recorder.h"
+#include "output/recorder.h"
 
 VideoSize RecordSize(const RecordOptions& options) {
   if (options.width > 0 && options.height > 0) return {options.width, options.height};
