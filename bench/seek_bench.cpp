@@ -35,6 +35,7 @@ void BM_Seek(benchmark::State& state) {
     SetPlatform(nullptr);
     // The first frame shown ends the first pass; then one per seek.
     state.counters["first_pass_s"] = display.seconds.front();
+    state.counters["first_pass_cpu_s"] = display.cpu_seconds.front();
     state.counters["checkpoints_MB"] = double(study.CheckpointBytes()) / 1e6;
     Report(state, "wall", {display.seconds.begin() + 1, display.seconds.end()});
     Report(state, "cpu", {display.cpu_seconds.begin() + 1, display.cpu_seconds.end()});

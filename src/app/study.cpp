@@ -29,8 +29,10 @@ std::string SpeedText(double speed) {
 
 }  // namespace
 
-RestoreState TakeShowState() {
-  return [state = Capture()] { Restore(state); };
+TakenState TakeShowState() {
+  auto state = std::make_shared<const ShowState>(Capture());
+  const size_t bytes = sizeof(ShowState) + state->screen.capacity() + state->depth.capacity() * sizeof(int32_t);
+  return {[state] { Restore(*state); }, bytes};
 }
 
 StudyPlatform::StudyPlatform(Platform& display, TakeState take_state, StudyOptions options)
@@ -56,7 +58,7 @@ int StudyPlatform::Run() {
 size_t StudyPlatform::CheckpointBytes() const {
   size_t n = 0;
   for (const auto* set : {&loading_, &started_}) {
-    for (const Checkpoint& c : *set) n += c.known ? sizeof(Checkpoint) : 0;
+    for (const Checkpoint& c : *set) n += c.known ? sizeof(Checkpoint) + c.state.bytes : 0;
   }
   return n;
 }
@@ -86,14 +88,14 @@ void StudyPlatform::StartClock(TickCallback tick, int /*ticksPerSecond*/) {
 
 void StudyPlatform::Take(Checkpoint& c) {
   c.known = true;
-  c.restore = take_state_ ? take_state_() : RestoreState();
+  c.state = take_state_ ? take_state_() : TakenState();
   c.tick = tick_;
   c.screen = screen_;
   c.palette = palette_;
 }
 
 void StudyPlatform::Put(const Checkpoint& c) {
-  if (c.restore) c.restore();
+  if (c.state.restore) c.state.restore();
   tick_ = c.tick;
   screen_ = c.screen;
   palette_ = c.palette;

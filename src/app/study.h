@@ -22,11 +22,14 @@
 #include "platform/platform.h"
 
 // What a part inherits from the parts before it: taking it gives back the
-// way to put it back as it was.
-using RestoreState = std::function<void()>;
-using TakeState = std::function<RestoreState()>;
-// The show's own inherited state, from its owners.
-RestoreState TakeShowState();
+// way to put it back as it was, and the bytes that holds.
+struct TakenState {
+  std::function<void()> restore;
+  size_t bytes = 0;
+};
+using TakeState = std::function<TakenState()>;
+// The show's own inherited state, from its owners (app/show_state.h).
+TakenState TakeShowState();
 
 struct StudyOptions {
   int start_tick = 1;   // the tick the player opens at
@@ -67,7 +70,7 @@ class StudyPlatform : public Platform {
   int Speed() const { return speed_; }
   // The first pass is over (every part's start is known).
   bool Prepared() const { return prepared_; }
-  // Bytes held for the parts' starts.
+  // Bytes held for the parts' starts and loading points.
   size_t CheckpointBytes() const;
 
  private:
@@ -75,7 +78,7 @@ class StudyPlatform : public Platform {
   // screen and palette standing then and the tick.
   struct Checkpoint {
     bool known = false;
-    RestoreState restore;
+    TakenState state;
     int tick = 0;
     std::array<uint8_t, kScreenBytes> screen{};
     std::array<uint8_t, kPaletteBytes> palette{};

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -47,41 +49,46 @@ TEST(Study, ScreenshotsInTheWindowAreTheWholeShowsFrames) {
       // With the overlay on, back over a part's start: Page Up twice and a step.
       {"3:100", {"Tab", "Prior", "Prior", "Left", "F12", "bracketleft", "F12"}, {1000, 1000}},
   };
-  // The reference frames, two captures at a time.
-  std::vector<int> ticks;
-  for (const Drive& d : drives) ticks.insert(ticks.end(), d.shots.begin(), d.shots.end());
-  std::vector<e2e::Png> captures;
-  for (size_t i = 0; i < ticks.size(); i += 2) {
-    auto other = std::async(std::launch::async, CapturedFrame, ticks[i]);
-    if (i + 1 < ticks.size()) {
-      e2e::Png second = CapturedFrame(ticks[i + 1]);
-      captures.push_back(other.get());
-      captures.push_back(std::move(second));
-    } else {
-      captures.push_back(other.get());
-    }
+  // The reference frames, two captures at a time, while the player runs.
+  std::map<int, e2e::Png> frames;
+  for (const Drive& d : drives) {
+    for (int tick : d.shots) frames[tick];
   }
-  size_t next = 0;
+  auto captured = std::async(std::launch::async, [&frames] {
+    for (auto it = frames.begin(); it != frames.end(); ++it) {
+      auto other = std::next(it);
+      std::future<e2e::Png> second;
+      if (other != frames.end()) second = std::async(std::launch::async, CapturedFrame, other->first);
+      it->second = CapturedFrame(it->first);
+      if (other != frames.end()) (it = other)->second = second.get();
+    }
+  });
   for (const Drive& d : drives) {
     const fs::path dir = e2e::TempDir(std::string("study_drive_") + d.at[0]);
     std::vector<std::string> args = {std::string(SEITSEMAN_SOURCE_DIR) + "/tests/e2e/study_drive.sh", SEITSEMAN_BIN,
                                      SEITSEMAN_DATA_DIR, dir.string(), d.at};
     args.insert(args.end(), d.keys.begin(), d.keys.end());
     const auto r = e2e::Run("sh", args);
-    if (r.status == 5) GTEST_SKIP() << "Xvfb would not start here: " << r.err;
-    ASSERT_EQ(r.status, 0) << r.err << e2e::Slurp(dir / "show.err");
+    if (r.status == 5) {
+      captured.wait();
+      GTEST_SKIP() << "Xvfb would not start here: " << r.err;
+    }
+    EXPECT_EQ(r.status, 0) << r.err << e2e::Slurp(dir / "show.err");
     EXPECT_NE(e2e::Slurp(dir / "show.out").find("Coitus Interruptus."), std::string::npos);
     const std::string said = e2e::Slurp(dir / "show.err");
     EXPECT_NE(said.find(std::string("paused at ") + d.at), std::string::npos) << said;
+    captured.wait();
     for (size_t i = 0; i < d.shots.size(); ++i) {
-      const e2e::Png& want = captures[next++];
       char name[40];
       std::snprintf(name, sizeof name, "seitseman-%04zu.png", i + 1);
       e2e::Png got;
-      ASSERT_TRUE(e2e::ReadPng(dir / name, got)) << d.at << ": " << name << "\n" << said;
+      if (!e2e::ReadPng(dir / name, got)) {
+        ADD_FAILURE() << d.at << ": no " << name << "\n" << said;
+        continue;
+      }
       EXPECT_EQ(got.w, 320);
-      EXPECT_TRUE(got.rgb == want.rgb) << d.at << ": screenshot " << i + 1 << " is not the frame of tick "
-                                       << d.shots[i] << "\n" << said;
+      EXPECT_TRUE(got.rgb == frames[d.shots[i]].rgb)
+          << d.at << ": screenshot " << i + 1 << " is not the frame of tick " << d.shots[i] << "\n" << said;
     }
   }
 }
