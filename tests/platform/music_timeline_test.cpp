@@ -30,6 +30,7 @@ std::vector<int16_t> PlayOneSecond(MusicTimeline& music) {
 }
 
 TEST(MusicTimeline, PlaysEachTicksOwnSamples) {
+  if (!std::filesystem::is_regular_file(kModule)) GTEST_SKIP() << "no " << kModule;
   constexpr int kTicks = 300;
   const std::vector<int16_t> captured = Captured(kTicks);
   MusicTimeline music(kModule, kTicks);
