@@ -73,7 +73,9 @@ void FrameCapture::Close() {
 void FrameCapture::Add(int tick, const uint8_t* rgb, const int16_t* samples) {
   char name[32];
   std::snprintf(name, sizeof name, "frame_%06d.png", tick);
-  const std::string problem = WritePng(dir_ / name, rgb, kScreenWidth, kScreenHeight);
+  // Thousands of frames in a row: a lost run is captured again, so no
+  // frame waits for the disk.
+  const std::string problem = WritePng(dir_ / name, rgb, kScreenWidth, kScreenHeight, Durability::kUnsynced);
   if (!problem.empty()) throw OutputError(problem);
   if (!wav_) return;
   // Little-endian 16-bit samples.
