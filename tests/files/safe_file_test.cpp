@@ -26,9 +26,7 @@ namespace {
 class SafeFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(SEITSEMAN_TEST_TMP) / "safe_file";
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = FreshTestDir("safe_file");
   }
   static std::string Slurp(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);

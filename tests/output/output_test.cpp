@@ -23,9 +23,7 @@ namespace {
 class Capture : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(SEITSEMAN_TEST_TMP) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = FreshTestDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
     screen_.assign(kScreenBytes, 0);
     palette_.assign(kPaletteBytes, 0);
   }

@@ -22,9 +22,7 @@ namespace {
 class PzxTool : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(SEITSEMAN_TEST_TMP) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = FreshTestDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
   fs::path P(const std::string& name) const { return dir_ / name; }
   void Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
