@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: unit and end-to-end tests on the
-# Release build; then, built with AddressSanitizer and UndefinedBehaviorSanitizer,
-# the unit tests, one headless run of the whole show and the desktop show in a
+# Release build, its Debian package and full screen in a virtual X server;
+# then, built with AddressSanitizer and UndefinedBehaviorSanitizer, the unit
+# tests, one headless run of the whole show and the desktop show in a
 # virtual X server; the desktop show again built with ThreadSanitizer; and each
 # fuzz target for a bounded time (SEITSEMAN_FUZZ_SECONDS, default 60).
 set -euo pipefail
@@ -11,6 +12,12 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 echo "== unit and end-to-end tests"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== the Debian package"
+tests/package_check.sh build
+
+echo "== full screen under a bare X server and under a window manager"
+tests/fullscreen_check.sh build/src/app/seitseman build/data
 
 echo "== sanitizer build"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSEITSEMAN_SANITIZE=ON \

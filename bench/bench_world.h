@@ -10,13 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "app/show_state.h"
 #include "driver/driver.h"
 #include "platform/headless.h"
 
 namespace bench {
 
-// A silent headless platform, the material folder, the clock and a cleared
-// screen as puskuri, for as long as it lives.
+// A silent headless platform, the material folder, the clock, a cleared
+// screen as puskuri and the show's state as at its start, for as long as it
+// lives.
 struct World {
   HeadlessPlatform platform{HeadlessOptions{}};
   std::vector<uint8_t> screen = std::vector<uint8_t>(kScreenBytes, 0);
@@ -26,6 +28,7 @@ struct World {
     SetDataDir(SEITSEMAN_DATA_DIR);
     InitTimer(kTicksPerSecond);
     puskuri = screen.data();
+    ResetShowState();
   }
   ~World() {
     puskuri = nullptr;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/show_state.h"
 #include "engine3d/engine3d.h"
 #include "raster/raster.h"
 
@@ -42,8 +43,7 @@ struct Bench {
   std::vector<int32_t> zbuffer = std::vector<int32_t>(64000);
 
   Bench() {
-    _3DInit();
-    LEFTX = 0, RIGHTX = 319, UPY = 0, DOWNY = 199, LEVX = 320, RasterRows = 200;
+    ResetShowState();
     for (int c = 0; c < 256; ++c)
       for (int m = 0; m < 3; ++m) pal[3 * c + m] = static_cast<uint8_t>((c * (m + 2) / 4) & 63);
     for (int i = 0; i < 32768; ++i) table[i] = static_cast<uint8_t>(i * 2654435761u >> 24);

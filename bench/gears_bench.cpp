@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/show_state.h"
 #include "driver/driver.h"
 #include "effects/gears.h"
 #include "platform/headless.h"
@@ -38,8 +39,7 @@ void BM_GearsPart(benchmark::State& state) {
   std::vector<double> precompute, frames;
   for (auto _ : state) {
     state.PauseTiming();
-    RandomReset();
-    MorphWindowWholeScreen();
+    ResetShowState();
     std::unique_ptr<Effect_1> e;
     try {
       e = std::make_unique<Effect_1>();

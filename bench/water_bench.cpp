@@ -19,7 +19,6 @@ struct Water {
 
   bool Load(benchmark::State& state) {
     if (!bench::HaveData(state, {"Alkutxt.pzx"})) return false;
-    RandomReset();
     e = std::make_unique<Effect_2>();
     return true;
   }

@@ -6,7 +6,6 @@
 (function () {
   const kWidth = 320;
   const kHeight = 200;
-  const kKeyBufferSize = 32;
   // How long the clock waits for the music to start before it runs on the
   // page's own clock instead.
   const kMusicStartTimeoutMs = 3000;
@@ -23,6 +22,8 @@
   const progress = $('progress');
   const consoleText = $('console');
   const fullscreenButton = $('fullscreen');
+  const note = $('note');
+  const bar = $('bar');
 
   // The 320 x 200 picture; the visible canvas shows it scaled (or is it,
   // in the deterministic mode).
@@ -52,22 +53,30 @@
 
   // ---- Picture -----------------------------------------------------------
 
-  // The largest 4:3 rectangle in the stage, the canvas's backing store a
-  // whole multiple of 320 x 200 at most that size (crisp pixels), and the
-  // browser's smooth scale for the rest.
+  // Outside full screen the stage is the largest 4:3 rectangle that fits
+  // the window beside the bar (above it, or left of it on a phone held
+  // sideways); in full screen it is the whole
+  // screen. The picture is the largest 4:3 rectangle in the stage, the
+  // canvas's backing store a whole multiple of 320 x 200 at most that size
+  // (crisp pixels), and the browser's smooth scale for the rest.
+  function fit(w, h) {
+    return w * 240 <= h * 320 ? [w, Math.max(1, Math.round((w * 240) / 320))]
+      : [Math.max(1, Math.round((h * 320) / 240)), h];
+  }
+
   function layout() {
     if (headless) return;
+    if (!document.fullscreenElement) {
+      const beside = getComputedStyle(document.body).flexDirection === 'row';
+      const [sw, sh] = fit(document.documentElement.clientWidth - (beside ? bar.offsetWidth : 0),
+        window.innerHeight - (beside ? 0 : bar.offsetHeight));
+      stage.style.width = sw + 'px';
+      stage.style.height = sh + 'px';
+    }
     const w = stage.clientWidth;
     const h = stage.clientHeight;
     if (w <= 0 || h <= 0) return;
-    let rw, rh;
-    if (w * 240 <= h * 320) {
-      rw = w;
-      rh = Math.max(1, Math.round((w * 240) / 320));
-    } else {
-      rh = h;
-      rw = Math.max(1, Math.round((h * 320) / 240));
-    }
+    const [rw, rh] = fit(w, h);
     screen.style.width = rw + 'px';
     screen.style.height = rh + 'px';
     screen.style.left = Math.floor((w - rw) / 2) + 'px';
@@ -101,77 +110,91 @@
 
   // ---- Keys ----------------------------------------------------------------
 
-  const kIgnoredKeys = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS', 'Super', 'Hyper', 'Fn',
-    'FnLock', 'CapsLock', 'NumLock', 'ScrollLock', 'Dead', 'Unidentified', 'Process', 'Compose', 'F12']);
-  const kNamedKeys = { Escape: 27, Esc: 27, Enter: 13, Backspace: 8, Tab: 9 };
-  const encoder = new TextEncoder();
+  // The show decides what a key-down is and buffers its presses
+  // (web_key_down in src/platform/web.cpp); the page forwards every key-down
+  // and does what the answer says.
+  const kKeyBrowser = 0;     // the browser's own (shortcuts, modifiers alone)
+  const kKeyFullscreen = 2;  // taken, and toggles full screen
+  let started = false;
+  let running = false;       // main has been called: what the show writes to stderr is its own
+  let finished = false;      // the show has ended or failed: nothing more reaches it
 
-  // The character code of a key press as the show reads it, or null for a
-  // key the show never sees. Printable characters are their code (below 256)
-  // or the first byte of their UTF-8; other keys a code of their own from
-  // 128 up, so never Esc or another control character.
-  function keyCode(e) {
-    if (kIgnoredKeys.has(e.key)) return null;
-    if (e.key in kNamedKeys) return kNamedKeys[e.key];
-    if ([...e.key].length === 1) {
-      const cp = e.key.codePointAt(0);
-      if (cp >= 32 && cp < 127) return cp;
-      if (cp >= 0xa0 && cp < 256) return cp;
-      return cp < 32 || cp === 127 ? null : encoder.encode(e.key)[0];
-    }
-    return 128 + ((e.keyCode || 0) & 127);
+  function forwardKey(e) {
+    const modifiers = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0);
+    const name = Module._web_key_name();
+    Module.stringToUTF8(e.key || '', name, 64);
+    return Module._web_key_down(name, e.keyCode || 0, modifiers, e.repeat ? 1 : 0);
   }
 
-  const keys = [];
-  let started = false;
-
   function onKeyDown(e) {
-    if (headless) return;
-    if (!started) {
-      if (kIgnoredKeys.has(e.key) || e.ctrlKey || e.metaKey) return;
-      e.preventDefault();
-      start();
-      return;
-    }
-    if (e.key === 'F11' || (e.altKey && e.key === 'Enter')) {
-      e.preventDefault();
-      if (!e.repeat) toggleFullscreen();
-      return;
-    }
-    if (e.ctrlKey || e.metaKey) return;  // the browser's own shortcuts
-    const code = keyCode(e);
-    if (code === null) return;
+    if (headless || !runtimeReady || finished) return;
+    const answer = forwardKey(e);
+    if (answer === kKeyBrowser) return;
     e.preventDefault();
-    if (keys.length < kKeyBufferSize) keys.push(code);
+    if (!started) {
+      if (!e.ctrlKey && !e.metaKey) start();
+    } else if (answer === kKeyFullscreen) {
+      toggleFullscreen();
+    }
   }
 
   // ---- Music and clock ---------------------------------------------------
 
   // The player is made while the page loads, so that it is ready when the
   // viewer starts; its audio context runs from the starting gesture on.
+  // Without it the show runs silent, and the page says why.
+  const kPlayerFiles = ['player/chiptune3.js', 'player/chiptune3.worklet.js', 'player/libopenmpt.worklet.js'];
   let audio = null;        // the AudioContext
   let player = null;       // the module player, once the show starts
-  const playerModule = mute ? null : import('./player/chiptune3.js').catch((e) => {
-    console.warn('The module player did not load; the show runs silent.', e);
+
+  function silent(why) {
+    note.textContent = why + ': the show runs without music.';
+    note.hidden = false;
+    layout();
     return null;
-  });
+  }
+
+  // Whether each of the player's files is there (a HEAD request each, so
+  // nothing is loaded twice); the player itself when they are.
+  async function loadPlayerModule() {
+    for (const file of kPlayerFiles) {
+      let answer;
+      try {
+        answer = await fetch(file, { method: 'HEAD', cache: 'no-cache' });
+      } catch (e) {
+        return silent(`The music player's file ${file} could not be loaded (no answer from the server)`);
+      }
+      if (!answer.ok) return silent(`The music player's file ${file} could not be loaded (${statusOf(answer)})`);
+    }
+    try {
+      return await import('./player/chiptune3.js');
+    } catch (e) {
+      console.warn(e);
+      return silent('This browser could not start the music player');
+    }
+  }
 
   function makePlayer() {
-    if (mute || !playerModule) return Promise.resolve(null);
+    if (mute || typeof WebAssembly !== 'object' || location.protocol === 'file:') return Promise.resolve(null);
     try {
       audio = new AudioContext({ latencyHint: 'playback' });
+      if (!audio.audioWorklet) throw new Problem('no AudioWorklet');
     } catch (e) {
-      console.warn('No audio; the show runs silent.', e);
-      return Promise.resolve(null);
+      console.warn(e);
+      audio = null;
+      return Promise.resolve(silent('This browser gives the page no sound (Web Audio with AudioWorklet)'));
     }
-    return playerModule.then((m) => new Promise((resolve) => {
+    return loadPlayerModule().then((m) => new Promise((resolve) => {
       if (!m) return resolve(null);
       const p = new m.ChiptuneJsPlayer({ context: audio, repeatCount: -1 });
       p.gain.connect(audio.destination);
-      const timer = setTimeout(() => resolve(null), 10000);
+      const timer = setTimeout(() => resolve(silent('The music player did not get ready in 10 seconds')), 10000);
       p.onInitialized(() => { clearTimeout(timer); resolve(p); });
       p.onProgress((msg) => clock.musicAt(msg.pos));
-      p.onError((e) => console.warn('The module player: ' + (e && e.type)));
+      p.onError((e) => {
+        console.warn('The module player: ' + (e && e.type));
+        silent('The music player stopped with an error');
+      });
     }));
   }
 
@@ -230,10 +253,7 @@
       paint();
     },
     keyWaiting() {
-      return keys.length > 0;
-    },
-    readKey() {
-      return keys.length ? keys.shift() : -1;
+      return runtimeReady && !finished && Module._web_keys_waiting() !== 0;
     },
     text(t) {
       consoleText.textContent += t.replace(/\r/g, '');
@@ -277,6 +297,7 @@
       setState('halted');
     },
     ended() {
+      finished = true;
       if (player) player.stop();
       stage.classList.add('text');
       setState('ended');
@@ -294,17 +315,94 @@
 
   // ---- Loading and starting -----------------------------------------------
 
+  // The page loads the show's files itself, so that it can tell the visitor
+  // which one is missing; the runtime (seitseman.js) gets the other two from
+  // it. The build writes their total size into the progress bar.
+  const kShowFiles = ['seitseman.js', 'seitseman.wasm', 'seitseman.data'];
+  const kRebuild = 'Build the page again (./web.sh build) or copy the whole folder build-web/site/ to the server.';
   let runtimeReady = false;
+  // What went wrong, in the visitor's words.
+  class Problem extends Error {}
 
-  function status(text) {
-    const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
-    if (m) {
-      progress.max = Number(m[2]);
-      progress.value = Number(m[1]);
-      statusLine.textContent = 'loading ' + Math.round((100 * m[1]) / m[2]) + ' %';
-    } else if (text && !runtimeReady) {
-      statusLine.textContent = text.replace(/\.\.\.$/, '…');
+  function statusOf(response) {
+    return response.status + (response.statusText ? ' ' + response.statusText : '');
+  }
+
+  // Ends the loading screen (or the show) with what is wrong and what to do.
+  function fail(sentences) {
+    if (finished) return;
+    finished = true;
+    started = true;  // nothing starts any more
+    if (player) player.stop();
+    stage.classList.remove('text');
+    startScreen.hidden = false;
+    progress.hidden = true;
+    statusLine.textContent = sentences;
+    statusLine.classList.add('problem');
+    setState('failed');
+  }
+
+  let received = 0;
+  const expected = Number(progress.dataset.bytes) || 0;
+  function showProgress() {
+    if (finished) return;
+    if (expected > 0) {
+      progress.max = expected;
+      progress.value = Math.min(received, expected);
+      statusLine.textContent = 'loading ' + Math.min(100, Math.round((100 * received) / expected)) + ' %';
+    } else {
+      statusLine.textContent = 'loading ' + (received / 1e6).toFixed(1) + ' MB';
     }
+  }
+
+  async function download(file) {
+    let response;
+    try {
+      response = await fetch(file);
+    } catch (e) {
+      throw new Problem(`The show's file ${file} could not be loaded: the server did not answer. ` +
+        'Check the connection and reload the page.');
+    }
+    if (!response.ok) {
+      throw new Problem(`The show's file ${file} could not be loaded (the server answered ${statusOf(response)}). ` +
+        kRebuild);
+    }
+    const chunks = [];
+    let length = 0;
+    const reader = response.body.getReader();
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      chunks.push(value);
+      length += value.length;
+      received += value.length;
+      showProgress();
+    }
+    const bytes = new Uint8Array(length);
+    let at = 0;
+    for (const c of chunks) {
+      bytes.set(c, at);
+      at += c.length;
+    }
+    return bytes;
+  }
+
+  async function load() {
+    if (location.protocol === 'file:') {
+      throw new Problem('This page must be served by a web server, not opened as a file. ' +
+        'In the project folder, run ./web.sh and open http://127.0.0.1:8000/');
+    }
+    if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+      throw new Problem('The show needs WebAssembly, which this browser does not have or has turned off. ' +
+        'Open the page in a current browser with WebAssembly on.');
+    }
+    showProgress();
+    const [script, wasm, data] = await Promise.all(kShowFiles.map(download));
+    Module.wasmBinary = wasm.buffer;
+    Module.getPreloadedPackage = () => data.buffer;
+    const element = document.createElement('script');
+    element.text = new TextDecoder().decode(script);
+    document.body.appendChild(element);
   }
 
   function ready() {
@@ -326,12 +424,13 @@
     if (audio) audio.resume().catch(() => {});
     playerReady.then((p) => {
       player = p;
-      run();
+      if (!finished) run();
     });
   }
 
   function run() {
     started = true;
+    running = true;
     startScreen.hidden = true;
     setState('running');
     layout();
@@ -343,27 +442,37 @@
     print: (t) => console.log(t),
     printErr: (t) => {
       console.warn(t);
-      consoleText.textContent += t + '\n';
+      if (running && !finished) consoleText.textContent += t + '\n';
     },
-    setStatus: status,
+    setStatus: () => {},
     onRuntimeInitialized: ready,
     // A run that ends without the show's own ending (a wrong address) shows
     // what it said.
     onExit: () => {
+      finished = true;
       stage.classList.add('text');
       setState('ended');
     },
-    onAbort: (what) => {
-      consoleText.textContent += 'The show stopped: ' + what + '\n';
-      stage.classList.add('text');
-      setState('ended');
+    onAbort: () => {
+      fail(runtimeReady
+        ? 'The show stopped with an error in its program. Reload the page to start it again.'
+        : 'The show\'s program seitseman.wasm could not be started: it is damaged or does not belong to this ' +
+          'page. ' + kRebuild);
     },
   };
+  // A runtime that does not run at all (a damaged seitseman.js).
+  window.addEventListener('error', () => {
+    if (!runtimeReady) fail('The show\'s program seitseman.js could not be run. ' + kRebuild);
+  });
 
   const playerReady = makePlayer();
   window.addEventListener('keydown', onKeyDown);
   stage.addEventListener('click', () => {
     if (!started) start();
+  });
+  // On a touch screen a tap during the show does what a key does.
+  stage.addEventListener('pointerdown', (e) => {
+    if (running && !finished && !headless && e.pointerType !== 'mouse') Module._web_tap();
   });
   fullscreenButton.addEventListener('click', (e) => {
     e.stopPropagation();
@@ -374,4 +483,9 @@
   document.addEventListener('fullscreenchange', layout);
   setState('loading');
   layout();
+  load().catch((e) => {
+    console.warn(e);
+    fail(e instanceof Problem ? e.message
+      : 'The page could not load the show. Reload it, and if that does not help, build the page again (./web.sh build).');
+  });
 })();

@@ -108,6 +108,7 @@ std::optional<int> ParseWholeNumber(std::string_view text, int lo, int hi) {
 }
 
 std::string ParseKeys(const std::string& list, std::vector<ScriptedKey>& keys) {
+  if (list.empty()) return "an empty list; give TICK:KEY pairs such as 120:esc";
   std::stringstream in(list);
   std::string item;
   while (std::getline(in, item, ',')) {

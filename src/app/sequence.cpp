@@ -7,6 +7,7 @@
 
 #include "app/parts.h"
 #include "app/show.h"
+#include "app/show_state.h"
 #include "driver/driver.h"
 #include "effects/water.h"
 #include "effects/evolution.h"
@@ -111,7 +112,7 @@ void Run(int first) {
 }  // namespace
 
 int RunShow(int first_part) {
-  demoend = 0;
+  ResetShowState();
   try {
     Run(first_part);
   } catch (const FatalError& e) {

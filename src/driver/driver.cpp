@@ -1,6 +1,7 @@
 // Shared state, the platform, start-up and shutdown, fatal errors.
 #include "driver/driver.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -12,6 +13,7 @@ struct SharedBuffers {
   std::unique_ptr<int32_t[]> depth;
 };
 SharedBuffers g_buffers;
+PaletteValues g_palette{};
 }  // namespace
 
 uint8_t* puskuri = nullptr;
@@ -21,6 +23,13 @@ int skiptry = 0;
 std::atomic<int> Counter{0};
 
 void SetPlatform(Platform* platform) { g_platform = platform; }
+
+const PaletteValues& PaletteInForce() { return g_palette; }
+void WritePalette(const uint8_t* palette) {
+  std::copy_n(palette, kPaletteBytes, g_palette.begin());
+  CurrentPlatform().SetPalette(palette);
+}
+void ForgetPalette() { g_palette.fill(0); }
 
 Platform& CurrentPlatform() {
   if (!g_platform) throw std::logic_error("no platform installed");

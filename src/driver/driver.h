@@ -16,6 +16,7 @@
 //   "Musti kusee!"  "Musti is peeing!" (out of image memory; Musti is a dog)
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -63,11 +64,23 @@ class Timer {
 int GetKey();
 int Nappi();  // reads a key; an Esc adds 1 to demoend
 
-// The C library's unseeded random() as glibc produces it, modulo k.
+// The C library's unseeded random() as glibc produces it, modulo k. In a
+// namespace of its own so that it does not overload the C library's random().
+namespace show {
 int random(int k);
+}  // namespace show
 // The raw generator: the next value of glibc's random() (0 .. 2^31 - 1).
 int32_t RandomNext();
-// Back to the unseeded start of the sequence (for tests and fresh runs).
+// The generator's whole state: the ring of its additive feedback and the
+// position in it.
+struct RandomState {
+  uint32_t ring[34] = {};
+  unsigned n = 0;
+  bool operator==(const RandomState&) const = default;
+};
+RandomState CurrentRandomState();
+void SetRandomState(const RandomState& state);
+// Back to the unseeded start of the sequence.
 void RandomReset();
 
 // ---- Start-up and shutdown -----------------------------------------------
@@ -128,13 +141,47 @@ DataFile OpenDataFile(std::string_view name);
 // ---- Palettes and colour-mixing tables ----------------------------------
 
 // Reads the palette from the last 768 bytes of a file (bytes / 4); when
-// antipal is given, also its five-bit copy (values >> 1).
+// antipal is given, also its five-bit copy (values >> 1). A file that is not
+// a picture whose pixel codes end where that palette begins is still read so,
+// after one line on stderr naming it.
 void Paletti(const char* tiedosto, uint8_t* palette, int* antipal);
 void VaihdaPaletti(const uint8_t* paletti);
+// The palette the three above last gave the platform (all zeros before the
+// first); the platform itself keeps no copy anyone can read.
+using PaletteValues = std::array<uint8_t, kPaletteBytes>;
+const PaletteValues& PaletteInForce();
+// Gives the platform a palette and records it as the one in force.
+void WritePalette(const uint8_t* palette);
+// Forgets the palette in force (zeros again) without writing to the platform.
+void ForgetPalette();
 void TummennettuPaletti(const uint8_t* paletti, int perc);
 void VaalennettuPaletti(const uint8_t* paletti, int perc);
 uint8_t Mix(uint8_t _v1, uint8_t _v2, int s1, int s2, const uint8_t* antialias, const int* antipal);
+// In a namespace: at global scope a name beginning with an underscore is
+// reserved to the C++ implementation.
+namespace show {
 uint8_t _mix(int32_t perc, uint8_t c1, uint8_t c2, const uint8_t* antialias, const uint8_t* pal);
+}  // namespace show
+
+// ---- Picture files' pixel codes -------------------------------------------
+// A picture file holds a header, run-length coded pixels (a byte up to 192 is
+// one pixel of that value; 193 + n - 1 followed by a value is a run of n,
+// 1 <= n <= 63) and a 768-byte palette at its end.
+
+// How far the codes reached: the byte after the last one taken (header
+// included) and the pixels made.
+struct PzxCodes {
+  size_t end = 0;
+  size_t pixels = 0;
+};
+// Walks the codes of `file` from byte `from` until `total` pixels are made
+// (the surplus of a last run is dropped) or the file ends; stores the pixels
+// in `out` when given (a run whose value byte is cut off makes none).
+PzxCodes WalkPzxCodes(const std::vector<uint8_t>& file, size_t from, size_t total, uint8_t* out);
+// Where the palette (the last 768 bytes) lies against codes that end at
+// byte `codes_end`: an empty string when it begins just there, otherwise
+// one clause saying how far off it is.
+std::string PzxPaletteProblem(size_t file_size, size_t codes_end);
 
 inline constexpr int kColourTableBytes = 32768;
 // Loads a 32768-byte colour-mixing table; a missing file is Whine(whine).

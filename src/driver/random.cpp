@@ -8,14 +8,10 @@
 // seeded with 1 through the minimal standard generator, 310 values
 // discarded, each output the sum shifted right by one).
 namespace {
-struct Additive {
-  uint32_t ring[34];
-  unsigned n;
-};
-Additive g_random;
+RandomState g_random;
 bool g_random_ready = false;
 
-void Seed(Additive& a) {
+void Seed(RandomState& a) {
   int32_t r[34];
   r[0] = 1;
   for (int i = 1; i < 31; ++i) {
@@ -40,16 +36,26 @@ void RandomReset() {
   g_random_ready = true;
 }
 
+RandomState CurrentRandomState() {
+  if (!g_random_ready) RandomReset();
+  return g_random;
+}
+
+void SetRandomState(const RandomState& state) {
+  g_random = state;
+  g_random_ready = true;
+}
+
 int32_t RandomNext() {
   if (!g_random_ready) RandomReset();
-  Additive& a = g_random;
+  RandomState& a = g_random;
   const uint32_t v = a.ring[(a.n - 31) % 34] + a.ring[(a.n - 3) % 34];
   a.ring[a.n % 34] = v;
   a.n = 34 + (a.n - 34 + 1) % (34 * 1000000);  // keep the index bounded, a multiple of 34 apart
   return static_cast<int32_t>(v >> 1);
 }
 
-int random(int k) {
+int show::random(int k) {
   if (k == 0) return 0;  // no remainder by zero
   return static_cast<int>(RandomNext() % k);
 }

@@ -11,10 +11,10 @@ void Eff6_Luo(Eff6_Ruudukko& otuk) {
     for (int col = 0; col < kEff6Cols; ++col) {
       Eff6_Otus& c = otuk[col][row];
       c.olem = 1;
-      c.type = random(7);
+      c.type = show::random(7);
       c.vaihe = 0;
-      c.jalj = random(100) + 10;
-      c.pulse = random(30) + 20;
+      c.jalj = show::random(100) + 10;
+      c.pulse = show::random(30) + 20;
     }
   }
 }
@@ -28,31 +28,31 @@ void Eff6_Paivita(Eff6_Ruudukko& otuk, int col, int row) {
   if (c.vaihe == 1 || c.vaihe == 2) {
     Eff6_Otus& child = otuk[c.vaihe == 1 ? col - 1 : col + 1][row];
     child.vaihe = 0;
-    child.jalj = random(100) + 10;
+    child.jalj = show::random(100) + 10;
     child.type = c.type;
     c.vaihe = 0;
-    c.jalj = random(100) + 10;
+    c.jalj = show::random(100) + 10;
   }
   if (c.vaihe == 3) c.olem = 0;
 
-  const int d = random(12);
+  const int d = show::random(12);
   if (c.olem == 0) return;
   if (d == 0) {
     c.vaihe = 3;
-    c.jalj = random(40) + 30;
+    c.jalj = show::random(40) + 30;
     return;
   }
   c.vaihe = 0;
-  c.jalj = random(100) + 10;
+  c.jalj = show::random(100) + 10;
   if (col > 0 && otuk[col - 1][row].olem == 0) {
     c.vaihe = 1;
-    c.jalj = random(30) + 50;
+    c.jalj = show::random(30) + 50;
     otuk[col - 1][row].olem = 1;
     otuk[col - 1][row].vaihe = 4;
   }
   if (col <= 3 && c.vaihe == 0 && otuk[col + 1][row].olem == 0) {
     c.vaihe = 2;
-    c.jalj = random(30) + 50;
+    c.jalj = show::random(30) + 50;
     otuk[col + 1][row].olem = 1;
     otuk[col + 1][row].vaihe = 4;
   }

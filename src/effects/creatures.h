@@ -3,6 +3,15 @@
 // The creatures part: a 5 x 3 grid of small creatures, each a picture drawn
 // through a morph mesh at about 60 % size, that beat, change their picture,
 // die and divide into empty neighbouring cells.
+//
+// The names are the show's own, many of them Finnish:
+//   Otus, otuk    creature, the creatures (the grid's contents)
+//   Ruudukko      grid;  Luo  create (the starting grid)
+//   Paivita       update (one cell);  Asettele  place (where a cell draws)
+//   Piirto        a drawing (one picture to draw);  Piirra  draw
+//   olem          "is": the cell holds a creature;  jalj  ticks left
+//   vaihe         phase;  kuvat  pictures;  pal  palette
+
 #pragma once
 
 #include <cstdint>

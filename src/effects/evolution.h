@@ -3,6 +3,13 @@
 // The evolution part: a rippling water height map kept in motion by pulsing
 // cell pictures and a worm, shaded as a relief, with six titled pictures
 // morphing into each other in front of it and a header over everything.
+//
+// The names are the show's own, many of them Finnish:
+//   Bakteeri      bacterium (a pulsing cell);  Sukkulamato  roundworm
+//   sykays        pulse;  ekav, vikav  first and last value of the window
+//   Vaihe         phase;  kuva, kuvat  picture(s);  titlet  titles
+//   otsake        header;  hmap, hm2  the newest and the previous height map
+
 #pragma once
 
 #include <cstdint>

@@ -58,7 +58,7 @@ Effect_1::Effect_1() {
   }
   CutMorphChain(*LoadPicture("ROVAT.PZX", 5 * 140, 200), 140, 200, true, "rova", kuvat, mfs, ConsoleText);
 
-  _3DInit();
+  Init3D();
 }
 
 Effect_1::~Effect_1() {
@@ -77,25 +77,25 @@ void Effect_1::LuoRatas() {
   int32_t kx = 0, ky = 0;
   for (bool rejected = true; rejected;) {
     do {
-      b.x = random(10240) - 5120;
-      b.y = random(10240) - 5120;
+      b.x = show::random(10240) - 5120;
+      b.y = show::random(10240) - 5120;
     } while (b.x * b.x + b.y * b.y > 5120 * 5120);
     b.x *= 256;
     b.y *= 256;
-    kx = 4 * random(131072) - 262144;
-    ky = 4 * random(131072) - 262144;
-    b.fkoko = random(131072) + 32768;
-    b.koko = b.fkoko - (random(5) + 2) * 4096;
-    b.taso1 = random(lrat + 10) * 128;
-    b.taso2 = b.taso1 + (random(2) + 3) * 65536;
-    if (random(3) == 0) {
+    kx = 4 * show::random(131072) - 262144;
+    ky = 4 * show::random(131072) - 262144;
+    b.fkoko = show::random(131072) + 32768;
+    b.koko = b.fkoko - (show::random(5) + 2) * 4096;
+    b.taso1 = show::random(lrat + 10) * 128;
+    b.taso2 = b.taso1 + (show::random(2) + 3) * 65536;
+    if (show::random(3) == 0) {
       // A thin gear, high up, with its hub off centre.
-      b.taso1 = random(100) * 4096 + 131072;
-      b.taso2 = b.taso1 + (random(2) + 3) * 2048;
+      b.taso1 = show::random(100) * 4096 + 131072;
+      b.taso2 = b.taso1 + (show::random(2) + 3) * 2048;
     } else {
       kx = ky = 0;
     }
-    b.hamp = 10 + 2 * random(5);
+    b.hamp = 10 + 2 * show::random(5);
 
     rejected = false;
     for (int i = 0; i < lrat && !rejected; ++i) rejected = Collides(*rattaat[i], b);
@@ -140,7 +140,7 @@ void Effect_1::LuoRatas() {
 
   // Copper, lit from one side; the texture is projected while the gear still
   // stands at the origin at full size.
-  const int t = random(8);
+  const int t = show::random(8);
   o->ChooseFillShadedTexture(text[t].get(), 0, 256, 0, antialias.get(), pal, 7, -3, 2);
 
   o->center->x = b.x;
@@ -148,7 +148,7 @@ void Effect_1::LuoRatas() {
   o->center->z = mid;
   b.lock = kLockFrames;
   for (int j = 0; j < 3; ++j) b.ang[j] = b.sang[j] = 0;
-  random(3);  // drawn and not used
+  show::random(3);  // drawn and not used
   b.size = 1;
   o->SIZER = 163;
   ++lrat;

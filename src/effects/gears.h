@@ -3,6 +3,13 @@
 // The gears: copper gear wheels heap up one after another under a circling
 // camera, drawn through a ring of 128 frame buffers, with a mirrored portrait
 // morphing in the upper right.
+//
+// The names are the show's own, many of them Finnish:
+//   Ratas, rattaat  gear, gears;  LuoRatas  make a gear;  lrat  gears made
+//   koko, fkoko   size now and final size;  hamp  teeth (hammas)
+//   taso1, taso2  depth levels the gear lies between;  rad, orad  radius
+//   kuvat         pictures;  paletti, pal  palette
+
 #pragma once
 
 #include <cstdint>

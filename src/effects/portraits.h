@@ -4,6 +4,11 @@
 // morph into each other in a column in front of a background; each call of
 // Show() runs the whole chain once over its ticks, and a long call ends with
 // a fade to white.
+//
+// The names are the show's own, many of them Finnish:
+//   Vaihe         phase;  kuvat  pictures (the portraits)
+//   rovataus      the portraits' background (tausta: background)
+
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,11 @@
 //
 // The tunnel: a texture wrapped round a tunnel seen end-on, scrolling and
 // swinging, seen through a wandering window, blurred, under a foreground.
+//
+// The names are the show's own, many of them Finnish:
+//   tonto         the foreground picture;  etak, eta  distance (etäisyys)
+//   suun, suu     angle round the tunnel (suunta: direction)
+
 #pragma once
 
 #include <cstdint>

@@ -112,8 +112,8 @@ void Effect_2::Bumpmap() {
 
 void Effect_2::Sade(int pisaroita) {
   for (int s = 1; s <= pisaroita; ++s) {
-    const int x = random(300) + 10;
-    const int y = random(180) + 10;
+    const int x = show::random(300) + 10;
+    const int y = show::random(180) + 10;
     for (int dy = -3; dy <= 3; ++dy) {
       for (int dx = -3; dx <= 3; ++dx) {
         const int d2 = dx * dx + dy * dy;
@@ -171,14 +171,14 @@ void Effect_2::CountCloud(int cl, int fr, int add) {
   };
   for (int n = 0; n < add; ++n) {
     RandomNext();
-    const int x = random(40) + 190;
-    const int y = random(40) + 80;
+    const int x = show::random(40) + 190;
+    const int y = show::random(40) + 80;
     blob(x, y, 1);
   }
   for (int n = 0; n < add; ++n) {
     RandomNext();
-    const int x = random(140) + 90;
-    const int y = random(80) + 60;
+    const int x = show::random(140) + 90;
+    const int y = show::random(80) + 60;
     blob(x, y, -1);
   }
 

@@ -8,6 +8,13 @@
 //
 // The screen is redrawn in a 2 x 2 interlace, one pixel of every block per
 // frame.
+//
+// The names are the show's own, many of them Finnish:
+//   Sade          rain;  pisaroita  drops;  Pulsari  the pulsing source
+//   Piirra        draw;  teho  strength;  peite  cover (the cloud mask)
+//   vaihe, maxvaihe  phase and its last value;  otsake  title
+//   Alkutxt       the opening texts (alku: beginning)
+
 #pragma once
 
 #include <cstdint>

@@ -53,6 +53,10 @@ Effect_4::Effect_4() {
     pihat[i] = LoadPicture(("PIHAT" + std::to_string(i + 1) + ".PZX").c_str(), 320, 200);
   }
   mfs[19] = std::make_unique<Morph>("FACETRAN.DAT", 320, 200, ConsoleText);
+  // The show makes this part first and the evolution and portrait parts
+  // after it, and their constructors open the morph window to the whole
+  // screen again, so the yard is drawn with the whole screen, not with this
+  // band. Its frames depend on that order; keep it.
   SetMorphWindow({.left = 10, .right = 310, .up = 40, .down = 160});
   Paletti("piha.pzx", pal, nullptr);
   Paletti("naama1.pzx", facepal, nullptr);

@@ -5,6 +5,12 @@
 // two thirds it steps back over its last three frames, in the last sixth one
 // face morphs into another under a second foreground, and five overlay
 // pictures each show for a twelfth of the part.
+//
+// The names are the show's own, many of them Finnish:
+//   Vaihe         phase;  kuvat  pictures (the yard's frames and the faces)
+//   pihap         the yard's trees in the foreground (piha: yard, puu: tree)
+//   pihat         the five overlay pictures of the yard
+
 #pragma once
 
 #include <cstdint>

@@ -12,6 +12,14 @@
 //
 // Camera space looks toward negative z; the depth passed to the rasterizer
 // is camera-space z, so a greater value is nearer.
+//
+// The names are the show's own, some of them Finnish:
+//   Ruudulle      "to the screen": here, project and draw an object
+//                 (Bitmap::Ruudulle blits and Morph::Ruudulle draws a morph:
+//                 three different operations under one name)
+//   kuva          picture;  vari  colour;  pale  palette;  pusk  buffer
+//   visable       the show's spelling of "visible"
+
 #pragma once
 
 #include <cstdint>
@@ -28,6 +36,7 @@ struct Vector {
 // vectors: M applied to p is M x p.
 struct Matrix {
   int32_t matrix[4][4] = {};
+  bool operator==(const Matrix&) const = default;
 };
 
 // One triangle.
@@ -123,7 +132,8 @@ class Object {
   // table another object made from the same ones).
   void CountPreenv();
 
-  // Projects the transformed points and draws the visible triangles into
+  // Not a blit like Bitmap::Ruudulle nor Morph::Ruudulle's morph: projects
+  // the transformed points and draws the visible triangles into
   // pusk (rows LEVX apart) with depth buffer zbuff (or null), screen centre
   // (origx, origy), projection scale `scale` (1.14) and clip window
   // Xb1..Xb2 x Yb1..Yb2, which it leaves set as the global window.
@@ -138,13 +148,26 @@ Object* AddObject(int32_t x, int32_t y, int32_t z);
 
 // f3dsin[i] = trunc(16384 * sin(3.141592653 * i / 256)), four full turns.
 extern int32_t f3dsin[2048];
-extern Matrix* camera;              // rebuilt by MakeCamera
+extern Matrix* const camera;        // rebuilt by MakeCamera
 extern int cx, cy, cz;              // camera angles, 0..1023
 extern int32_t camx, camy, camz;    // camera translation, added after its rotation
-extern int32_t Drawn;               // face counter; nothing changes it
 
 // Fills the sine table, zeroes the camera and builds `camera`. Run once first.
-void _3DInit();
+// Named Init3D: an underscore followed by a capital is reserved in every scope.
+void Init3D();
+
+// The camera whole: its angles, its translation and the matrix last built
+// from them (a turn or move shows in the matrix only after MakeCamera).
+struct CameraState {
+  int cx = 0, cy = 0, cz = 0;
+  int32_t camx = 0, camy = 0, camz = 0;
+  Matrix matrix;
+  bool operator==(const CameraState&) const = default;
+};
+CameraState CurrentCamera();
+void SetCamera(const CameraState& state);
+// The camera at rest: angles and translation zero, the matrix built.
+void ResetCamera();
 void TurnCamera(int _x, int _y, int _z);
 void TurnCameraAbs(int _x, int _y, int _z);
 void PlaceCamera(int32_t _x, int32_t _y, int32_t _z);
@@ -170,9 +193,6 @@ char visable(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t
 // CalcPoints(0), and Ruudulle when it is visible.
 void DrawFrame(Object** obj, int numobj, uint8_t* puskuri, int32_t* zbuff, Matrix* cam, int origx, int origy,
                int scale, int Xb1, int Yb1, int Xb2, int Yb2);
-
-// The value of Drawn.
-int32_t HowManyFaces();
 
 // The shading of one normal against a light (as Ruudulle computes it).
 int32_t LightDot(const Vector& l, const Vector& n);

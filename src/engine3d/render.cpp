@@ -193,10 +193,7 @@ void Object::Ruudulle(uint8_t* pusk, int32_t* zbuff, int origx, int origy, int s
   }
   int32_t s = scale >> 7;
   if (s == 0) s = 1;
-  LEFTX = Xb1;
-  RIGHTX = Xb2;
-  UPY = Yb1;
-  DOWNY = Yb2;
+  SetClipBounds(Xb1, Xb2, Yb1, Yb2);
 
   // Every point is projected once.
   struct Projected {
@@ -298,4 +295,3 @@ void DrawFrame(Object** obj, int numobj, uint8_t* puskuri, int32_t* zbuff, Matri
   }
 }
 
-int32_t HowManyFaces() { return Drawn; }

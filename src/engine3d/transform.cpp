@@ -11,7 +11,6 @@ using wrap::Sub;
 int32_t f3dsin[2048];
 int cx = 0, cy = 0, cz = 0;
 int32_t camx = 0, camy = 0, camz = 0;
-int32_t Drawn = 0;
 
 namespace {
 
@@ -24,14 +23,28 @@ int32_t C(int a) { return f3dsin[(a + 128) & 2047]; }
 
 }  // namespace
 
-Matrix* camera = &camera_matrix;
+Matrix* const camera = &camera_matrix;
 
-void _3DInit() {
+void Init3D() {
   for (int i = 0; i < 2048; ++i) f3dsin[i] = static_cast<int32_t>(16384.0 * std::sin(3.141592653 * i / 256.0));
-  Drawn = 0;
+  ResetCamera();
+}
+
+CameraState CurrentCamera() { return {cx, cy, cz, camx, camy, camz, *camera}; }
+
+void SetCamera(const CameraState& state) {
+  cx = state.cx;
+  cy = state.cy;
+  cz = state.cz;
+  camx = state.camx;
+  camy = state.camy;
+  camz = state.camz;
+  *camera = state.matrix;
+}
+
+void ResetCamera() {
   camx = camy = camz = 0;
   cx = cy = cz = 0;
-  camera = &camera_matrix;
   MakeCamera();
 }
 

@@ -29,7 +29,8 @@ Bitmap::Bitmap(const char* tiedosto, int filetype) {
   while ((n = std::fread(chunk, 1, sizeof chunk, f.get())) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
   f.reset();
   PzxImage image;
-  const std::string problem = DecodePzx(bytes, filetype, image);
+  PzxUse used;
+  const std::string problem = DecodePzx(bytes, filetype, image, &used);
   if (!problem.empty()) DamagedFile(tiedosto, "not a usable picture: " + problem);
   Allocate(image.w, image.h);
   std::copy(image.pixels.begin(), image.pixels.end(), buf);
@@ -37,6 +38,10 @@ Bitmap::Bitmap(const char* tiedosto, int filetype) {
   if (image.missing > 0) {
     std::fprintf(stderr, "seitseman: %s ends before its last %lld pixels; they show as colour 255\n", tiedosto,
                  static_cast<long long>(image.missing));
+  } else if (filetype != 0) {
+    if (const std::string off = PzxPaletteProblem(bytes.size(), used.bytes); !off.empty()) {
+      std::fprintf(stderr, "seitseman: %s: %s\n", tiedosto, off.c_str());
+    }
   }
 }
 

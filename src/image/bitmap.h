@@ -43,6 +43,7 @@ class Bitmap {
   Bitmap& operator=(const Bitmap&) = delete;
 
   // Blits into 320-wide destinations. tr == 0: index 0 is transparent.
+  // (Morph::Ruudulle and Object::Ruudulle are other operations of the same name.)
   void Ruudulle(int x, int y, uint8_t* buffer, int tr);
   void RajatenRuudulle(int x, int y, uint8_t* buffer, int ytaso1, int ytaso2, int tr);
   void RuudulleRaja(int x, int y, uint8_t* buffer, int taso1, int taso2, int tr);

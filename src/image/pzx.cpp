@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "driver/driver.h"
 #include "image/bitmap.h"
 
 namespace {
@@ -26,30 +27,9 @@ std::string DecodePzx(const std::vector<uint8_t>& file, int filetype, PzxImage& 
   out.pixels.assign(size_t(w) * h, 255);
   // Pixels the file ends before stay 255; a run whose value byte is cut off
   // counts among them.
-  size_t pos = data_at;
-  size_t produced = 0;
-  const size_t total = out.pixels.size();
-  while (produced < total) {
-    if (pos >= file.size()) {
-      out.missing = static_cast<int64_t>(total - produced);
-      break;
-    }
-    const uint8_t c = file[pos++];
-    if (c <= 192) {
-      out.pixels[produced++] = c;
-    } else {
-      if (pos >= file.size()) {
-        out.missing = static_cast<int64_t>(total - produced);
-        break;
-      }
-      const uint8_t v = file[pos++];
-      size_t run = c - 192;
-      if (run > total - produced) run = total - produced;  // surplus is dropped
-      std::memset(&out.pixels[produced], v, run);
-      produced += run;
-    }
-  }
-  if (use) *use = {std::min(pos, file.size()), produced};
+  const PzxCodes codes = WalkPzxCodes(file, data_at, out.pixels.size(), out.pixels.data());
+  out.missing = static_cast<int64_t>(out.pixels.size() - codes.pixels);
+  if (use) *use = {codes.end, codes.pixels};
   return {};
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "files/safe_file.h"
 #include "morph/morph.h"
 
 namespace {
@@ -35,10 +36,14 @@ constexpr size_t kPolyBytes = 76;
 Morph::Morph(const char* tiedosto, int max, int may, const MorphNotice& notice) {
   maxx = max;
   maxy = may;
-  const std::string problem = Load(tiedosto);
+  std::string problem = Load(tiedosto);
+  if (problem.empty() && (maxx != max || maxy != may)) {
+    problem = "the mesh is " + std::to_string(maxx) + " x " + std::to_string(maxy) + ", the pictures it morphs " +
+              std::to_string(max) + " x " + std::to_string(may);
+  }
   if (problem.empty()) return;
   if (problem == "missing") {
-    notice(std::string("Ei ") + tiedosto + ":ää, luodaan tyhjä...");
+    notice(std::string("Ei ") + tiedosto + ":ää, luodaan tyhjä...\n\r");
   } else {
     notice(std::string(tiedosto) + ": damaged mesh file: " + problem + "\n");
   }
@@ -195,6 +200,12 @@ std::string Morph::Load(std::string_view tiedosto) {
 }
 
 std::string Morph::LoadPath(const std::filesystem::path& file) {
+  // A folder, device or FIFO is no mesh; a FIFO would not even end.
+  std::error_code ec;
+  const auto type = std::filesystem::status(file, ec).type();
+  if (type == std::filesystem::file_type::not_found) return "missing";
+  if (type == std::filesystem::file_type::directory) return "is a folder, not a mesh file";
+  if (type != std::filesystem::file_type::regular) return "is not a regular file, so no mesh file";
   DataFile f(std::fopen(file.string().c_str(), "rb"));
   if (!f) return "missing";
   return FromBytes(ReadMeshBytes(f.get()));
@@ -207,6 +218,9 @@ std::string Morph::FromBytes(const std::vector<uint8_t>& bytes) {
   }
   const uint8_t* p = bytes.data();
   const int32_t fmaxx = ReadI32(p), fmaxy = ReadI32(p + 4);
+  if (fmaxx < 1 || fmaxy < 1 || fmaxx > kMorphMaxSide || fmaxy > kMorphMaxSide) {
+    return "its size " + std::to_string(fmaxx) + " x " + std::to_string(fmaxy) + " is no picture's size";
+  }
   const int32_t counts[3] = {ReadI32(p + 8), ReadI32(p + 12), ReadI32(p + 16)};
   const char* kinds[3] = {"points", "lines", "triangles"};
   for (int i = 0; i < 3; i++) {
@@ -340,19 +354,8 @@ std::vector<uint8_t> Morph::ToBytes() const {
   return out;
 }
 
-bool Morph::Save(const std::filesystem::path& tiedosto) const {
-  const std::vector<uint8_t> out = ToBytes();
-  std::filesystem::path tmp = tiedosto;
-  tmp += ".tmp";
-  std::FILE* f = std::fopen(tmp.string().c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-  ok = (std::fclose(f) == 0) && ok;
-  std::error_code ec;
-  if (ok) std::filesystem::rename(tmp, tiedosto, ec);
-  if (!ok || ec) {
-    std::filesystem::remove(tmp, ec);
-    return false;
-  }
-  return true;
+bool Morph::Save(const std::filesystem::path& tiedosto, std::string* problem) const {
+  std::string p = WriteFileSafely(tiedosto, ToBytes());
+  if (problem) *problem = p;
+  return p.empty();
 }

@@ -2,12 +2,22 @@
 // first image and another in a second, its file format (*.DAT), and the
 // renderer that draws the mesh as a shape-interpolated cross-dissolve of the
 // two images through a colour-mixing table.
+//
+// The names are the show's own, some of them Finnish:
+//   Ruudulle      "to the screen": here, draw the morph (Bitmap::Ruudulle
+//                 blits and Object::Ruudulle draws a 3D object: three
+//                 different operations under one name)
+//   Tyhja         empty (the default mesh);  tiedosto  file
+//   raja          limit (a distance);  puskuri  buffer;  percenti  scale in percent
+
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,6 +29,10 @@
 
 // Capacity of every slot table of a mesh (points, lines, triangles).
 inline constexpr int kMorphSlots = 100;
+// The largest side of the pictures a mesh morphs (as in their files' headers).
+inline constexpr int32_t kMorphMaxSide = 65536;
+// The largest mesh file: its header and every table full.
+inline constexpr size_t kMorphMaxFileBytes = 20 + kMorphSlots * (20 + 12 + 76);
 
 struct M_Point {
   int32_t x = 0;  // column in pixels of the plane's image
@@ -61,8 +75,8 @@ class Morph {
 
   // Loads the mesh file `tiedosto` from the data directory (name matched
   // without regard to case). A missing file gives `notice` a notice, a
-  // damaged one a line naming the problem; both then give the default mesh
-  // of max x may. A file that is read sets the size from its own header.
+  // damaged one (a mesh of another size than max x may among them) a line
+  // naming the problem; both then give the default mesh of max x may.
   Morph(const char* tiedosto, int max, int may, const MorphNotice& notice);
   // The default mesh of max x may.
   Morph(int max, int may);
@@ -87,9 +101,10 @@ class Morph {
   // Releases every point, line and triangle; the size stays.
   void Clear();
 
-  // Replaces the mesh with the file's contents. Returns an empty string, or
-  // the problem when the file is missing ("missing") or damaged; on failure
-  // the mesh is left empty (no records) and the size unchanged.
+  // Replaces the mesh with the file's contents and size (1 to kMorphMaxSide
+  // each way). Returns an empty string, or the problem when the file is
+  // missing ("missing"), not a regular file or damaged; on failure the mesh
+  // is left empty (no records) and the size unchanged.
   std::string Load(std::string_view tiedosto);
   // The same for a path of the file system (not looked up in the data
   // directory), and for the bytes of a file.
@@ -97,9 +112,9 @@ class Morph {
   std::string FromBytes(const std::vector<uint8_t>& bytes);
 
   // Writes the mesh to `tiedosto` (a path, not looked up in the data
-  // directory) through a temporary file beside it that is renamed over the
-  // old one. Returns false, leaving any old file as it was, when it cannot.
-  bool Save(const std::filesystem::path& tiedosto) const;
+  // directory) through a SafeFile. Returns false, leaving any old file as it
+  // was and the problem (naming the file) in `problem`, when it cannot.
+  bool Save(const std::filesystem::path& tiedosto, std::string* problem = nullptr) const;
   // The bytes Save writes.
   std::vector<uint8_t> ToBytes() const;
 
@@ -159,7 +174,8 @@ class Morph {
   // DrawDot for every used point slot in ascending order.
   void DrawDots(uint8_t c, int plane, uint8_t* puskuri);
 
-  // Draws the mesh into `puskuri` (rows MLEVX bytes apart, 64000 bytes) as a
+  // Not a blit like Bitmap::Ruudulle nor Object::Ruudulle's 3D drawing:
+  // draws the mesh into `puskuri` (rows MLEVX bytes apart, 64000 bytes) as a
   // morph from bmp2 (percent 0) to bmp1 (percent 1000), with the mesh origin
   // at (x, y), scaled by percenti percent and mirrored about column maxx / 2
   // when mirror is -1. Colours are mixed through antipal (768 values 0..63)
@@ -179,6 +195,7 @@ bool Folds(const Morph& m, int k);
 struct MorphWindow {
   int left = 0, right = 319, up = 0, down = 199;
   int levx = 320;
+  bool operator==(const MorphWindow&) const = default;
 };
 inline constexpr int kMorphDestBytes = 64000;
 
@@ -199,6 +216,17 @@ void MorphWindowWholeScreen();
 // The renderer keeps the mixing tables of the last two palettes it drew
 // with; this drops them, as at program start.
 void ResetMorphTables();
+// What the mixing tables hold, as the palettes they were made from: the
+// two slots (empty until used) and the slot the next new palette takes.
+// The tables only speed drawing up; the pixels never depend on them.
+struct MorphTablesState {
+  std::array<std::optional<std::array<uint8_t, 768>>, 2> palettes;
+  int next = 0;
+  bool operator==(const MorphTablesState&) const = default;
+};
+MorphTablesState CurrentMorphTables();
+// Remakes the tables of `state`.
+void SetMorphTables(const MorphTablesState& state);
 
 // A chain of pictures cut from one strip, with the meshes between
 // neighbours. Picture i is the strip's i-th cell of w x h pixels (side by

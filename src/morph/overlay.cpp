@@ -15,10 +15,7 @@ bool ValidPlane(int plane) { return plane >= 0 && plane <= 2; }
 // The mesh rectangle as the rasterizer's clip window. Line() narrows it to
 // its destination, so a mesh larger than the screen cannot draw outside it.
 void MeshWindow(const Morph& m) {
-  LEFTX = 0;
-  UPY = 0;
-  RIGHTX = wrap::Sub(m.maxx, 1);
-  DOWNY = wrap::Sub(m.maxy, 1);
+  SetClipBounds(0, wrap::Sub(m.maxx, 1), 0, wrap::Sub(m.maxy, 1));
 }
 
 // v + d held to the int range: a cross around a point moved to the very

@@ -145,6 +145,26 @@ class MixTables {
   }
   void Reset() { *this = MixTables(); }
 
+  MorphTablesState State() const {
+    MorphTablesState s;
+    for (int i = 0; i < 2; ++i) {
+      if (!slots_[i]) continue;
+      s.palettes[i].emplace();
+      std::memcpy(s.palettes[i]->data(), slots_[i]->pal, kMixPaletteBytes);
+    }
+    s.next = next_;
+    return s;
+  }
+  void SetState(const MorphTablesState& s) {
+    Reset();
+    for (int i = 0; i < 2; ++i) {
+      if (!s.palettes[i]) continue;
+      slots_[i] = std::make_unique<MixTable>();
+      slots_[i]->Build(s.palettes[i]->data());
+    }
+    next_ = s.next & 1;
+  }
+
  private:
   std::unique_ptr<MixTable> slots_[2];
   int next_ = 0;
@@ -187,7 +207,7 @@ void Span(int32_t x1k, int32_t x2k, int32_t yk, TextureInfo* tx1, TextureInfo* t
     const int32_t p = static_cast<int32_t>((int64_t{perc1} + perc2) >> 1);
     const uint8_t c1 = buf[0][(u[0][0] >> 16) + (v[0][0] >> 16) * w[0]];
     const uint8_t c2 = buf[1][(u[1][0] >> 16) + (v[1][0] >> 16) * w[1]];
-    row[x1k] = _mix(p, c1, c2, antialias, pal);
+    row[x1k] = show::_mix(p, c1, c2, antialias, pal);
     return;
   }
 
@@ -251,7 +271,7 @@ void Span(int32_t x1k, int32_t x2k, int32_t yk, TextureInfo* tx1, TextureInfo* t
     const int p = static_cast<int>(ss.value >> 16);
     const uint8_t c1 = b0[(su0.value >> 16) + (sv0.value >> 16) * w0];
     const uint8_t c2 = b1[(su1.value >> 16) + (sv1.value >> 16) * w1];
-    row[xx] = _mix(p, c1, c2, antialias, pal);
+    row[xx] = show::_mix(p, c1, c2, antialias, pal);
     su0.Step();
     sv0.Step();
     su1.Step();
@@ -263,6 +283,8 @@ void Span(int32_t x1k, int32_t x2k, int32_t yk, TextureInfo* tx1, TextureInfo* t
 }  // namespace
 
 void ResetMorphTables() { g_mix_tables.Reset(); }
+MorphTablesState CurrentMorphTables() { return g_mix_tables.State(); }
+void SetMorphTables(const MorphTablesState& state) { g_mix_tables.SetState(state); }
 
 void thlineMorph(int32_t x1k, int32_t x2k, int32_t yk, TextureInfo* tx1, TextureInfo* tx2, uint8_t* where,
                  int32_t perc1, int32_t perc2, const uint8_t* antialias, const uint8_t* pal) {

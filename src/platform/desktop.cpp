@@ -1,4 +1,4 @@
-// The desktop platform: SDL start-up, the event pump and the key buffer, and
+// The desktop platform: SDL start-up, the event pump feeding the key buffer, and
 // the window, music, clock and screenshots put together.
 #include "platform/desktop.h"
 
@@ -9,7 +9,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <deque>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -23,8 +22,6 @@
 #include "platform/desktop_window.h"
 
 namespace {
-
-constexpr size_t kKeyBufferSize = 32;
 
 // ---------------------------------------------------------------------------
 // Ctrl+C in the terminal, SIGTERM and SIGHUP end the show like Esc. The
@@ -91,8 +88,7 @@ struct DesktopPlatform::Impl {
   std::array<uint32_t, 256> colours{};  // the palette as ARGB8888
 
   // Keyboard.
-  std::deque<int> keys;
-  bool quit_pending = false;  // an Esc for closing the window is buffered
+  KeyBuffer keys;
   bool drop_text = false;     // the text input of the last key-down does not count
   HeldKeys held;
   int screenshots = 0;
@@ -106,8 +102,6 @@ struct DesktopPlatform::Impl {
   void Pump();
   void Handle(const SDL_Event& e);
   void KeyDown(const SDL_KeyboardEvent& key);
-  void BufferKey(int code);
-  void BufferQuit();
   // Keys down now were pressed before the show could see them.
   void ForgetHeldKeys(uint32_t now) {
     int count = 0;
@@ -117,7 +111,7 @@ struct DesktopPlatform::Impl {
 };
 
 void DesktopPlatform::Impl::Pump() {
-  if (g_stop_requests.exchange(0) > 0) BufferQuit();
+  if (g_stop_requests.exchange(0) > 0) keys.PushQuit();
   SDL_Event e;
   while (SDL_PollEvent(&e)) Handle(e);
 }
@@ -125,12 +119,12 @@ void DesktopPlatform::Impl::Pump() {
 void DesktopPlatform::Impl::Handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
-      BufferQuit();
+      keys.PushQuit();
       break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          BufferQuit();
+          keys.PushQuit();
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           ForgetHeldKeys(e.window.timestamp);
@@ -160,7 +154,7 @@ void DesktopPlatform::Impl::Handle(const SDL_Event& e) {
       break;
     case SDL_TEXTINPUT: {
       const int code = TextCode(e.text.text);
-      if (code && !drop_text) BufferKey(code);
+      if (code && !drop_text) keys.Push(code);
       break;
     }
     default:
@@ -177,7 +171,7 @@ void DesktopPlatform::Impl::KeyDown(const SDL_KeyboardEvent& key) {
   const KeyDecision d = DecideKeyDown(key.keysym.sym, key.keysym.scancode, key.keysym.mod, !counts);
   switch (d.action) {
     case KeyAction::kBuffer:
-      if (counts) BufferKey(d.code);
+      if (counts) keys.Push(d.code);
       break;
     case KeyAction::kToggleFullscreen:
       window->ToggleFullscreen();
@@ -189,16 +183,6 @@ void DesktopPlatform::Impl::KeyDown(const SDL_KeyboardEvent& key) {
     case KeyAction::kNone:
       break;
   }
-}
-
-void DesktopPlatform::Impl::BufferKey(int code) {
-  if (keys.size() < kKeyBufferSize) keys.push_back(code);  // a full buffer drops the key, as a PC does
-}
-
-void DesktopPlatform::Impl::BufferQuit() {
-  if (quit_pending) return;
-  keys.push_back(kKeyEsc);
-  quit_pending = true;
 }
 
 // ---------------------------------------------------------------------------
@@ -266,20 +250,17 @@ void DesktopPlatform::SetPalette(const uint8_t* palette) {
 
 bool DesktopPlatform::KeyWaiting() {
   impl_->Pump();
-  return !impl_->keys.empty();
+  return !impl_->keys.Empty();
 }
 
 int DesktopPlatform::ReadKey() {
   impl_->Pump();
-  while (impl_->keys.empty()) {
+  while (impl_->keys.Empty()) {
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, 20)) impl_->Handle(e);
     impl_->Pump();
   }
-  const int code = impl_->keys.front();
-  impl_->keys.pop_front();
-  if (code == kKeyEsc) impl_->quit_pending = false;
-  return code;
+  return impl_->keys.Pop();
 }
 
 void DesktopPlatform::ConsoleText(std::string_view text) {

@@ -1,4 +1,4 @@
-// Key events to the show's character codes, and which presses count.
+// Key events of the window to the show's character codes.
 #include "platform/desktop_keys.h"
 
 #include "platform/platform.h"
@@ -80,26 +80,4 @@ int TextCode(const char* text) {
     if (cp >= 0xA0 && cp < 256) return cp;
   }
   return s[0];
-}
-
-void HeldKeys::Reset(const uint8_t* state, int count, uint32_t now) {
-  held_.reset();
-  since_ = now;
-  if (!state) return;
-  for (int i = 0; i < count && i < SDL_NUM_SCANCODES; ++i) held_[i] = state[i] != 0;
-}
-
-void HeldKeys::Released(SDL_Scancode scancode) {
-  if (scancode >= 0 && scancode < SDL_NUM_SCANCODES) held_[scancode] = false;
-}
-
-bool HeldKeys::Press(SDL_Scancode scancode, bool repeat, uint32_t time) {
-  if (repeat) return false;
-  if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) return true;
-  if (held_[scancode]) return false;
-  if (time - since_ < kSettleMs) {  // unsigned: a time before `since_` is long after
-    held_[scancode] = true;
-    return false;
-  }
-  return true;
 }

@@ -104,9 +104,37 @@ DesktopWindow::~DesktopWindow() {
   if (window_) SDL_DestroyWindow(window_);
 }
 
+// Full screen on the desktop's own mode. A window manager honours the
+// request; without one nobody does, and the window would keep its size while
+// SDL takes it for the display's. So the window is first moved and sized to
+// the display by hand (a window manager then makes it full screen all the
+// same), and leaving full screen puts it back where and as large as it was.
+void DesktopWindow::ApplyFullscreen() {
+  const bool now = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (fullscreen_) {
+    if (!now) {
+      SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+      SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    }
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) == 0) {
+      SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+      SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    }
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    SDL_SetWindowFullscreen(window_, 0);
+    if (now && windowed_.w > 0) {
+      SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+      SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
+  }
+}
+
 void DesktopWindow::Show() {
   if (visible_) return;
-  SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  ApplyFullscreen();
   SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
@@ -123,7 +151,7 @@ void DesktopWindow::Hide() {
 void DesktopWindow::ToggleFullscreen() {
   if (!visible_) return;
   fullscreen_ = !fullscreen_;
-  SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  ApplyFullscreen();
   SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
 }
 

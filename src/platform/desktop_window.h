@@ -36,10 +36,12 @@ class DesktopWindow {
   void DestroyTextures();
   void DrawScaledByGpu(const uint8_t* screen, const uint32_t* colours, int out_w, int out_h);
   void DrawScaledByCpu(const uint8_t* screen, const uint32_t* colours);
+  void ApplyFullscreen();
 
   bool aspect_ = true;
   bool fullscreen_ = false;  // kept across hiding, as toggled last
   bool visible_ = false;
+  SDL_Rect windowed_{0, 0, 0, 0};  // the window's place before full screen (w 0: none yet)
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
 

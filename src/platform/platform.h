@@ -61,8 +61,8 @@ class Platform {
   virtual void Finish(bool /*ok*/) {}
 };
 
-// Writes an 8-bit RGB picture as a PNG file; returns an empty string or the
-// reason it could not.
+// Writes an 8-bit RGB picture as a PNG file through a SafeFile; returns an
+// empty string or the reason it could not, naming the file.
 std::string WritePng(const std::filesystem::path& file, const uint8_t* rgb, int width, int height);
 
 // Turns a screen of indices into RGB through a 6-bit palette (rgb holds 3 * 64000 bytes).

@@ -10,11 +10,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/web_keys.h"
+
 // clang-format off
 EM_JS(void, page_graphics, (int on), { ShowPage.graphics(on != 0); });
 EM_JS(void, page_blit, (const void* rgba), { ShowPage.blit(HEAPU8.subarray(rgba, rgba + 256000)); });
-EM_JS(int, page_key_waiting, (), { return ShowPage.keyWaiting() ? 1 : 0; });
-EM_JS(int, page_read_key, (), { return ShowPage.readKey(); });
 EM_JS(void, page_text, (const char* text, int length), { ShowPage.text(UTF8ToString(text, length)); });
 EM_JS(void, page_music_start, (const void* data, int length), {
   ShowPage.startMusic(HEAPU8.slice(data, data + length).buffer);
@@ -30,12 +30,47 @@ EM_JS(void, page_ended, (), { ShowPage.ended(); });
 // clang-format on
 
 namespace {
+// The platform of the running show, which the page's key events reach.
+WebPlatform* g_running = nullptr;
+
 // Ticks of the virtual clock between two yields to the browser, so the page
 // stays responsive while a deterministic run hurries to its stop tick.
 constexpr int kTicksPerYield = 60;
 }  // namespace
 
-WebPlatform::WebPlatform(WebOptions options) : options_(std::move(options)), rgba_(kScreenBytes) {}
+WebPlatform::WebPlatform(WebOptions options) : options_(std::move(options)), rgba_(kScreenBytes) {
+  g_running = this;
+}
+
+WebPlatform::~WebPlatform() {
+  if (g_running == this) g_running = nullptr;
+}
+
+// Where the page writes a key-down's KeyboardEvent.key (UTF-8, ending in a
+// zero) before it calls web_key_down with it: a string argument made by the
+// runtime's ccall would come back as a promise while the show sleeps.
+extern "C" EMSCRIPTEN_KEEPALIVE char* web_key_name() {
+  static char name[64];
+  return name;
+}
+
+// The page's keyboard: every key-down of the page comes here, and the answer
+// says what the page does with it: 0 leave it to the browser, 1 keep it from
+// the browser, 2 keep it and toggle full screen. Presses are buffered while
+// the show runs; auto-repeat never counts.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_key_down(const char* key, int key_code, int modifiers, int repeat) {
+  const WebKeyDown d = DecideWebKeyDown(key, key_code, modifiers, repeat != 0);
+  if (d.decision.action == KeyAction::kBuffer && !repeat && g_running) g_running->keys_.Push(d.decision.code);
+  if (d.decision.action == KeyAction::kToggleFullscreen) return 2;
+  return d.taken ? 1 : 0;
+}
+
+// A tap on the picture during the show is a key press.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_tap() {
+  if (g_running) g_running->keys_.Push(kKeySpace);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int web_keys_waiting() { return g_running && !g_running->keys_.Empty() ? 1 : 0; }
 
 void WebPlatform::GraphicsMode() {
   graphics_ = true;
@@ -73,14 +108,11 @@ void WebPlatform::Show() {
   page_blit(rgba_.data());
 }
 
-bool WebPlatform::KeyWaiting() { return page_key_waiting() != 0; }
+bool WebPlatform::KeyWaiting() { return !keys_.Empty(); }
 
 int WebPlatform::ReadKey() {
-  for (;;) {
-    const int key = page_read_key();
-    if (key >= 0) return key;
-    Idle();
-  }
+  while (keys_.Empty()) Idle();
+  return keys_.Pop();
 }
 
 void WebPlatform::ConsoleText(std::string_view text) {

@@ -1,7 +1,8 @@
 // The web platform: the show in a browser page, compiled to WebAssembly. The
 // page's own JavaScript layer (web/page.js) owns the canvas, the
 // keyboard events, the module player and the clock; this side converts the
-// screen through the palette, keeps the key buffer's contract and yields to
+// screen through the palette, decides what each key event is and buffers
+// it (the page forwards the events as they come), and yields to
 // the browser from the show's wait loop (the build uses Asyncify, so the
 // show's blocking loops run unchanged).
 //
@@ -15,8 +16,17 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/key_buffer.h"
 #include "platform/platform.h"
 #include "platform/virtual_clock.h"
+
+// The page's keyboard and taps, called from web/page.js (see web.cpp).
+extern "C" {
+char* web_key_name();
+int web_key_down(const char* key, int key_code, int modifiers, int repeat);
+void web_tap();
+int web_keys_waiting();
+}
 
 struct WebOptions {
   bool headless = false;          // virtual clock, no sound
@@ -28,6 +38,9 @@ struct WebOptions {
 class WebPlatform : public Platform {
  public:
   explicit WebPlatform(WebOptions options);
+  ~WebPlatform() override;
+  WebPlatform(const WebPlatform&) = delete;
+  WebPlatform& operator=(const WebPlatform&) = delete;
 
   void GraphicsMode() override;
   void TextMode() override;
@@ -55,4 +68,9 @@ class WebPlatform : public Platform {
   uint32_t colours_[256] = {};            // the palette as RGBA bytes in memory order
   std::vector<uint32_t> rgba_;            // the screen through the palette
   double wake_ms_ = 0;                    // when the wait loop last handed back control
+  KeyBuffer keys_;                        // filled by the page's key events
+
+  friend int web_key_down(const char*, int, int, int);
+  friend void web_tap();
+  friend int web_keys_waiting();
 };

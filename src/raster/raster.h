@@ -15,12 +15,31 @@
 
 #include "image/bitmap.h"
 
-// The rasterizer's clip window (inclusive bounds) and its destination's row
-// width in bytes; they start as the whole 320 x 200 screen.
-extern int LEFTX, RIGHTX, UPY, DOWNY, LEVX;
-// Rows the rasterizer's destination (and depth) buffers hold; 200 for the
-// screen-sized buffers of the show.
-extern int RasterRows;
+// The rasterizer's clip window (inclusive bounds), its destination's row
+// width in bytes and the rows the destination (and depth) buffers hold.
+struct ClipWindow {
+  int left = 0, right = 319, up = 0, down = 199;
+  int levx = 320;
+  int rows = 200;
+  bool operator==(const ClipWindow&) const = default;
+};
+
+// The window in force, read as LEFTX, RIGHTX, UPY, DOWNY, LEVX and
+// RasterRows. It starts as the whole 320 x 200 screen and changes only
+// through the setters below; the 3D engine and the morph mesh overlay set it
+// as they draw and leave it so, and a part inherits what the last one left.
+extern const int& LEFTX;
+extern const int& RIGHTX;
+extern const int& UPY;
+extern const int& DOWNY;
+extern const int& LEVX;
+extern const int& RasterRows;
+const ClipWindow& CurrentClipWindow();
+void SetClipWindow(const ClipWindow& window);
+// The bounds alone; the destination's row width and rows stay.
+void SetClipBounds(int left, int right, int up, int down);
+// Back to the whole 320 x 200 screen.
+void ClipWindowWholeScreen();
 
 // ---- Span fillers ---------------------------------------------------------
 // One horizontal run in row yk between two end columns given in either

@@ -52,6 +52,7 @@ TEST(Options, CommandLines) {
       {{"--capture", "out", "--from", "0"}, 2},
       {{"--capture", "out", "--from", "9", "--to", "8"}, 2},
       {{"--keys", "x:esc"}, 2},
+      {{"--keys", ""}, 2},
       {{"--bogus"}, 2},
       {{"stray"}, 2},
       {{"--help"}, 0},

@@ -49,8 +49,8 @@ TEST(Random, FollowsTheUnseededCLibrarySequence) {
   srandom(1);
   for (int i = 0; i < 100000; ++i) ASSERT_EQ(RandomNext(), static_cast<int32_t>(::random())) << i;
   RandomReset();
-  EXPECT_EQ(random(10), 1804289383 % 10);
-  EXPECT_EQ(random(0), 0);
+  EXPECT_EQ(show::random(10), 1804289383 % 10);
+  EXPECT_EQ(show::random(0), 0);
 }
 
 TEST(Palette, ReadsTheLastBytesAndFades) {
@@ -92,6 +92,54 @@ TEST(Palette, ReadsTheLastBytesAndFades) {
   SetDataDir(".");
 }
 
+// The palette is taken from any file long enough, but one that is not a
+// picture whose codes end where the palette begins gets a line naming it.
+TEST(Palette, AFileThatIsNoPictureIsNamed) {
+  const auto dir = TempDir("palette_check");
+  SetDataDir(dir);
+  const std::vector<uint8_t> palette(768, 200);
+  // A picture of w x 1 pixels; `cut` bytes taken off its end.
+  auto picture = [&](int w, std::vector<uint8_t> codes, std::vector<uint8_t> tail, size_t cut = 0) {
+    std::vector<uint8_t> file = codes;
+    file.insert(file.begin(), {uint8_t(w - 1), 0, 0, 0});
+    file.insert(file.end(), palette.begin(), palette.end());
+    file.insert(file.end(), tail.begin(), tail.end());
+    file.resize(file.size() - cut);
+    return file;
+  };
+  // 65536 x 1: the palette's bytes, read as codes, make 384 runs of 8.
+  std::vector<uint8_t> wide = {255, 255, 0, 0};
+  wide.insert(wide.end(), palette.begin(), palette.end());
+  const struct {
+    const char* name;
+    std::vector<uint8_t> file;
+    const char* says;  // "" for no line
+  } cases[] = {
+      {"good.pzx", picture(3, {5, 194, 9}, {}), ""},
+      {"zeros.pzx", std::vector<uint8_t>(1000, 0), "227 bytes lie between its pixel codes and its palette"},
+      {"appended.pzx", picture(2, {5, 6}, {1, 2}), "2 bytes lie between"},
+      {"cut.pzx", picture(2, {5, 6}, {}, 1), "its pixel codes run 1 bytes into its palette"},
+      {"short.pzx", wide, "its pixel codes end 62464 pixels short of its size"},
+  };
+  for (const auto& c : cases) {
+    WriteFile(dir / c.name, c.file);
+    uint8_t pal[768];
+    testing::internal::CaptureStderr();
+    Paletti(c.name, pal, nullptr);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(pal[767], c.file.back() / 4) << c.name;
+    if (*c.says == 0) {
+      EXPECT_EQ(err, "") << c.name;
+    } else {
+      EXPECT_EQ(err.rfind(std::string("seitseman: ") + c.name + ": not a picture file of the show's format", 0), 0u)
+          << err;
+      EXPECT_NE(err.find(c.says), std::string::npos) << err;
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+  }
+  SetDataDir(".");
+}
+
 TEST(Palette, MixesThroughTheTable) {
   std::vector<uint8_t> table(kColourTableBytes);
   for (int i = 0; i < kColourTableBytes; ++i) table[i] = static_cast<uint8_t>(i * 7 + i / 1024);
@@ -99,8 +147,8 @@ TEST(Palette, MixesThroughTheTable) {
   pal[3] = 63;  // entry 1 red
   int anti[768];
   for (int i = 0; i < 768; ++i) anti[i] = pal[i] >> 1;
-  EXPECT_EQ(_mix(50, 1, 0, table.data(), pal), table[15 * 1024]);
-  EXPECT_EQ(_mix(100, 1, 0, table.data(), pal), table[31 * 1024]);
+  EXPECT_EQ(show::_mix(50, 1, 0, table.data(), pal), table[15 * 1024]);
+  EXPECT_EQ(show::_mix(100, 1, 0, table.data(), pal), table[31 * 1024]);
   EXPECT_EQ(Mix(1, 0, 1, 0, table.data(), anti), table[31 * 1024]);
   EXPECT_EQ(Mix(1, 0, 1, 1, table.data(), anti), table[15 * 1024]);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -10,15 +11,11 @@
 #include <string>
 
 #include "e2e/e2e_util.h"
+#include "test_hash.h"
 
 namespace e2e {
 
-template <typename Bytes>
-uint64_t Fnv(const Bytes& bytes) {
-  uint64_t h = 1469598103934665603ull;
-  for (auto b : bytes) h = (h ^ static_cast<uint8_t>(b)) * 1099511628211ull;
-  return h;
-}
+using test_hash::Fnv;
 
 inline std::string Hex(uint64_t v) {
   std::ostringstream hex;
@@ -50,8 +47,11 @@ inline void WriteDigests(const fs::path& file, const std::map<std::string, std::
   for (const auto& [key, value] : digests) out << key << " " << value << "\n";
 }
 
-// True when the environment variable `name` asks for the stored digests to
-// be written anew.
-inline bool Updating(const char* name) { return std::getenv(name) != nullptr; }
+// True when the environment variable `name` is exactly "1": the stored
+// digests are then written anew.
+inline bool Updating(const char* name) {
+  const char* v = std::getenv(name);
+  return v && std::string(v) == "1";
+}
 
 }  // namespace e2e

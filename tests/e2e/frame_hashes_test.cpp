@@ -7,9 +7,12 @@
 // last bits of its floating point (the maths library, the 2D library's code
 // paths); then the frames are not comparable: the test says so at length and
 // skips, and the material's own test fails naming the files that differ.
+// Under CI (the variable CI set and not empty) it fails instead: there the
+// material is the project's own, and frames left unchecked are a fault.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -44,6 +47,8 @@ TEST(FrameHashes, ChosenTicksOfEachPartAreUnchanged) {
         "changed on purpose, regenerate both with SEITSEMAN_UPDATE_MATERIAL_DIGESTS=1 and "
         "SEITSEMAN_UPDATE_FRAME_HASHES=1.";
     std::cerr << "\n*** " << why << "\n\n";
+    const char* ci = std::getenv("CI");
+    if (ci && *ci) FAIL() << why;
     GTEST_SKIP() << why;
   }
   for (const auto& [part, tick] : kChosen) {

@@ -263,6 +263,7 @@ TEST(CreatureLayout, DyingCreatureIsCutFromBelowAtItsNaturalSize) {
 class CreaturesShow : public EffectTest {
  protected:
   void SetUp() override {
+    EffectTest::SetUp();
     NewDataDir("creatures");
     std::vector<uint8_t> strip(800 * 100, 255);
     for (int k = 0; k < 8; ++k)

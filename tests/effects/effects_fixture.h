@@ -1,7 +1,8 @@
 // What the part tests share: a scratch data folder the test writes the part's
 // files into, a quiet headless platform, a screen buffer of the test's own as
-// `puskuri`, and a platform that records palettes and chosen frames. The
-// driver's globals are put back after every test.
+// `puskuri`, and a platform that records palettes and chosen frames. Every
+// test starts from the show's state as the show starts, and the driver's
+// globals are put back after it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/show_state.h"
 #include "driver/driver.h"
 #include "image/bitmap.h"
 #include "platform/headless.h"
@@ -55,10 +57,12 @@ class FullRecorder : public Recorder {
 
 class EffectTest : public ::testing::Test {
  protected:
+  void SetUp() override { ResetShowState(); }
   void TearDown() override {
     puskuri = nullptr;
     SetPlatform(nullptr);
     SetDataDir(".");
+    ResetShowState();
   }
 
   // Empties the folder `name` under the scratch path and reads the part's

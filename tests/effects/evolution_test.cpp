@@ -19,6 +19,7 @@ constexpr int kStartY[10] = {20, 100, 10, 100, 10, 70, 160, 40, 2, 170};
 class Evolution : public EffectTest {
  protected:
   void SetUp() override {
+    EffectTest::SetUp();
     NewDataDir("evolution");
     for (int i = 0; i < 768; ++i) palette_[i] = uint8_t(4 * (i % 64));
     std::vector<uint8_t> header(320 * 200, 0);
@@ -35,12 +36,6 @@ class Evolution : public EffectTest {
     Write("Cells.dat", std::vector<uint8_t>(32768, 9));
     Quiet();
     UseScreen();
-    demoend = 0;
-    Eff3_ResetCells();
-  }
-  void TearDown() override {
-    EffectTest::TearDown();
-    Eff3_ResetCells();
   }
   void WriteCells() { WritePzx("Cells.pzx", cells_, 50, 310, palette_); }
   void Cell(int x, int y, uint8_t v) { cells_[y * 50 + x] = v; }
@@ -53,7 +48,7 @@ constexpr int At(int col, int row) { return row * 320 + col; }
 
 TEST_F(Evolution, CellsStartWhereTheShowStartsThem) {
   eff3_y[4] += 9;
-  Eff3_ResetCells();
+  ResetShowState();
   EXPECT_TRUE(std::equal(kStartX, kStartX + 10, eff3_x));
   EXPECT_TRUE(std::equal(kStartY, kStartY + 10, eff3_y));
 }

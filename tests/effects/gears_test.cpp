@@ -12,6 +12,7 @@
 #include "app/show.h"
 #include "effects/gears.h"
 #include "effects_fixture.h"
+#include "test_hash.h"
 #include "engine3d/engine3d.h"
 #include "morph/morph.h"
 #include "raster/raster.h"
@@ -48,11 +49,7 @@ TEST(GearPlacement, ClashNeedsALevelOfTheOldGearInsideTheNewRangeAndOverlappingT
 
 // ---- A plain re-statement of the part, step by step, for comparison -------
 
-uint64_t Fnv(const uint8_t* p, size_t n) {
-  uint64_t h = 1469598103934665603ull;
-  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-  return h;
-}
+using test_hash::Fnv;
 
 HeadlessOptions Keys(std::vector<ScriptedKey> keys) {
   HeadlessOptions o;
@@ -254,6 +251,7 @@ struct PlainGears {
 class GearsShow : public EffectTest {
  protected:
   void SetUp() override {
+    EffectTest::SetUp();
     NewDataDir("gears");
     // Index i is (2 * (i & 31), 2 * (i >> 5), 0) and the table maps each
     // such colour back to i.
@@ -282,12 +280,9 @@ class GearsShow : public EffectTest {
     WritePzx("ROVAT.PZX", portraits, 700, 200, palette8_);
     for (int i = 1; i <= 4; i++) Morph(140, 200).Save(dir_ / ("rova" + std::to_string(i) + ".DAT"));
     UseScreen();
-    MorphWindowWholeScreen();
-    RandomReset();
   }
   void TearDown() override {
     Effect_1::ring_fail_at = -1;
-    MorphWindowWholeScreen();
     EffectTest::TearDown();
   }
 
@@ -323,9 +318,7 @@ TEST_F(GearsShow, EveryFrameFollowsThePlainRules) {
 
   // The same frames from the rules written out plainly, on the same pictures
   // and the same random sequence.
-  RandomReset();
-  MorphWindowWholeScreen();
-  _3DInit();  // the first gear's texture is projected through the camera at rest
+  ResetShowState();  // the first gear's texture is projected through the camera at rest
   PlainGears plain(e, background_.data());
   const std::vector<uint64_t> expected = plain.Run();
   EXPECT_EQ(static_cast<int>(plain.gears.size()), e.lrat);
@@ -389,8 +382,7 @@ TEST_F(GearsShow, GearsHaveTheirMeshAndStartSmallAndLocked) {
 
 TEST_F(GearsShow, KeyBeforeAnythingIsShownEndsThePart) {
   for (int code : {32, 27}) {
-    demoend = 0;
-    RandomReset();
+    ResetShowState();
     Hashes h(Keys({{0, code}}));
     Install(h);
     Effect_1 e;
@@ -401,7 +393,6 @@ TEST_F(GearsShow, KeyBeforeAnythingIsShownEndsThePart) {
     EXPECT_FALSE(KeyWaiting()) << code;
     EXPECT_EQ(demoend, code == 27 ? 1 : 0) << code;
   }
-  demoend = 0;
 }
 
 TEST_F(GearsShow, KeyWhileShownEndsThePartAfterThatFrame) {
@@ -413,6 +404,41 @@ TEST_F(GearsShow, KeyWhileShownEndsThePartAfterThatFrame) {
   EXPECT_EQ(e.frame, 151);
   EXPECT_FALSE(KeyWaiting());
   EXPECT_EQ(demoend, 0);
+}
+
+// The part moves the generator, the camera, the palette and the screen; Restore() puts back exactly what Capture() took, and a second run
+// from the show's start draws the first run's frames.
+TEST_F(GearsShow, ShowStateComesBackAndASecondRunRepeatsTheFirst) {
+  const ShowState start = Capture();
+  Hashes first(Keys({{120, 'x'}}));
+  Install(first);
+  {
+    Effect_1 e;
+    e.Show(0);
+  }
+  const ShowState after = Capture();
+  const std::vector<std::vector<uint8_t>> first_palettes = first.palettes;
+  EXPECT_NE(after.random, start.random);
+  EXPECT_NE(after.camera, start.camera);
+  EXPECT_FALSE(after.palette == start.palette);
+  EXPECT_FALSE(after.screen == start.screen);
+
+  Restore(start);
+  EXPECT_TRUE(Capture() == start);
+  Restore(after);
+  EXPECT_TRUE(Capture() == after);
+  EXPECT_TRUE(first.palettes.back() == std::vector<uint8_t>(after.palette.begin(), after.palette.end()));
+
+  ResetShowState();
+  std::fill(screen_.begin(), screen_.end(), uint8_t{0});
+  Hashes second(Keys({{120, 'x'}}));
+  Install(second);
+  {
+    Effect_1 e;
+    e.Show(0);
+  }
+  EXPECT_EQ(second.frames, first.frames);
+  EXPECT_TRUE(second.palettes == first_palettes);
 }
 
 TEST_F(GearsShow, MissingAndDamagedFiles) {

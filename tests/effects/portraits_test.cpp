@@ -31,6 +31,7 @@ TEST(PortraitPhase, StagesOfACall) {
 class PortraitShow : public EffectTest {
  protected:
   void SetUp() override {
+    EffectTest::SetUp();
     NewDataDir("portraits");
     // Index i is (2 * (i & 31), 2 * (i >> 5), 0) and the table maps each
     // such colour back to i: unblended pictures must come out unchanged.

@@ -44,6 +44,7 @@ TEST(Tunnel, LineStepsOnlyPastTheWholeLength) {
 class TunnelShow : public EffectTest {
  protected:
   void SetUp() override {
+    EffectTest::SetUp();
     NewDataDir("tunnel");
     std::vector<uint8_t> brain(256 * 256, 200), tonto(320 * 200, 0);
     tonto[0] = 77;

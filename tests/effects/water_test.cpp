@@ -38,6 +38,7 @@ class WaterPlatform : public Recorder {
 class WaterPart : public EffectTest {
  protected:
   void SetUp() override {
+    EffectTest::SetUp();
     NewDataDir("water");
     for (int i = 0; i < 768; ++i) palette_[i] = static_cast<uint8_t>(i / 3);
 
@@ -86,7 +87,7 @@ class WaterPart : public EffectTest {
   std::unique_ptr<WaterPlatform> Run(int frames, std::vector<ScriptedKey> keys, int ahead, std::set<int> keep) {
     auto p = std::make_unique<WaterPlatform>(std::move(keys), ahead, std::move(keep));
     Install(*p);
-    RandomReset();
+    ResetShowState();
     {
       Effect_2 e;
       e.Show(frames);

@@ -62,6 +62,7 @@ TEST(YardPhase, AnyLengthStaysInsideTheTables) {
 class YardShow : public EffectTest {
  protected:
   void SetUp() override {
+    EffectTest::SetUp();
     NewDataDir("yard");
     // Exact colours: index i is (2 * (i & 31), 2 * (i >> 5), 0) and the
     // tables map each such colour back to i. The faces' palette differs.
@@ -114,10 +115,6 @@ class YardShow : public EffectTest {
     small.Save(dir_ / "fram18.DAT");
     Morph(320, 200).Save(dir_ / "FACETRAN.DAT");
     UseScreen(99);
-  }
-  void TearDown() override {
-    EffectTest::TearDown();
-    MorphWindowWholeScreen();
   }
 };
 

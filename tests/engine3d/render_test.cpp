@@ -149,7 +149,7 @@ class Render : public RasterTest {
  protected:
   void SetUp() override {
     RasterTest::SetUp();
-    _3DInit();
+    Init3D();
   }
   std::vector<uint8_t> Screen() { return std::vector<uint8_t>(screen(), screen() + 64000); }
 };
@@ -218,7 +218,7 @@ TEST_F(Render, WhichTrianglesAreDrawn) {
 }
 
 TEST_F(Render, WindowIsLeftAsGiven) {
-  LEFTX = 50, RIGHTX = 60, UPY = 70, DOWNY = 80;
+  Window(50, 60, 70, 80);
   OneTriangle t = OneTriangle::At({10, 10}, {40, 30}, {20, 40});
   t.o.Ruudulle(screen(), nullptr, 0, 0, 16384, 0, 0, 319, 199);
   EXPECT_EQ(LEFTX, 0);
@@ -320,7 +320,6 @@ TEST_F(Render, FixTextureProjectsThroughTheCamera) {
   EXPECT_EQ(p.ty[2], 63);   // 12800 * 64 / 12801
   EXPECT_EQ(o.y[0], 5);     // the object's own angle is restored
   EXPECT_EQ(o.pic, &tex);
-  EXPECT_EQ(HowManyFaces(), 0);
 }
 
 // Random objects, cameras, windows and styles: nothing is written outside

@@ -13,6 +13,7 @@
 
 #include "engine3d/engine3d.h"
 #include "raster/raster.h"
+#include "test_hash.h"
 
 // One gear-like prism in each of the six fill styles on a ring, seen
 // through a camera that circles them. Set SEITSEMAN_SCENE_DIR to a folder
@@ -109,7 +110,7 @@ struct Scene {
   std::vector<int32_t> zbuffer = std::vector<int32_t>(64000);
 
   Scene() {
-    _3DInit();
+    Init3D();
     for (int s = 0; s < 6; ++s) {
       const double a = 2 * M_PI * s / 6;
       objects.push_back(GearPrism(static_cast<int32_t>(52000 * std::cos(a)), 0,
@@ -164,16 +165,11 @@ struct Scene {
   }
 };
 
-uint64_t Fnv(const std::vector<uint8_t>& bytes) {
-  uint64_t h = 1469598143022311003ull;
-  for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
-  return h;
-}
 
 }  // namespace
 
 TEST(Scene, SixFillStylesThroughATurningCamera) {
-  LEFTX = 0, RIGHTX = 319, UPY = 0, DOWNY = 199, LEVX = 320, RasterRows = 200;
+  ClipWindowWholeScreen();
   Scene scene;
   const char* dir = std::getenv("SEITSEMAN_SCENE_DIR");
   uint64_t hash = 0;
@@ -182,7 +178,7 @@ TEST(Scene, SixFillStylesThroughATurningCamera) {
     // Every style leaves something on the screen in every frame.
     const auto drawn = std::count_if(scene.frame.begin(), scene.frame.end(), [](uint8_t v) { return v != 8; });
     EXPECT_GT(drawn, 6000) << f;
-    if (f == 12) hash = Fnv(scene.frame);
+    if (f == 12) hash = test_hash::Fnv(scene.frame, test_hash::kSceneSeed);
     if (dir) {
       char name[64];
       std::snprintf(name, sizeof name, "/scene_%02d.png", f);

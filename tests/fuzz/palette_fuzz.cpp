@@ -49,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // inside the table whatever the palette holds.
     for (int v = 0; v < 256; v += 5) {
       const auto a = uint8_t(v), b = data[v % size];
-      FUZZ_CHECK(Mix(a, b, 7, 0, table.get(), antipal) == _mix(100, a, b, table.get(), pal));
-      FUZZ_CHECK(Mix(a, b, 0, 3, table.get(), antipal) == _mix(0, a, b, table.get(), pal));
+      FUZZ_CHECK(Mix(a, b, 7, 0, table.get(), antipal) == show::_mix(100, a, b, table.get(), pal));
+      FUZZ_CHECK(Mix(a, b, 0, 3, table.get(), antipal) == show::_mix(0, a, b, table.get(), pal));
     }
   }
   return 0;

@@ -98,6 +98,38 @@ TEST(Pzx, EncoderRoundTrip) {
   EXPECT_TRUE(std::equal(palette, palette + 768, file.end() - 768));
 }
 
+// A picture read whole whose palette does not begin where its codes end is
+// shown as it decodes, with one line naming it.
+TEST(Pzx, LoadingSaysWhenThePaletteIsShifted) {
+  const auto dir = std::filesystem::path(SEITSEMAN_TEST_TMP) / "shifted";
+  std::filesystem::create_directories(dir);
+  SetDataDir(dir);
+  const uint8_t pixels[6] = {1, 2, 3, 4, 5, 6}, palette[768] = {};
+  const auto good = EncodePzx(pixels, 3, 2, palette);
+  auto appended = good, cut = good;
+  appended.insert(appended.end(), {9, 9, 9, 9});
+  cut.pop_back();
+  const struct {
+    const char* name;
+    std::vector<uint8_t> file;
+    const char* says;
+  } cases[] = {
+      {"good.pzx", good, ""},
+      {"appended.pzx", appended, "seitseman: appended.pzx: 4 bytes lie between its pixel codes and its palette"},
+      {"cut.pzx", cut, "seitseman: cut.pzx: its pixel codes run 1 bytes into its palette"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(dir / c.name, std::ios::binary).write(reinterpret_cast<const char*>(c.file.data()), c.file.size());
+    testing::internal::CaptureStderr();
+    const Bitmap b(c.name, 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(std::equal(pixels, pixels + 6, b.buf)) << c.name;
+    EXPECT_EQ(err.rfind(c.says, 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), *c.says ? 1 : 0) << err;
+  }
+  SetDataDir(".");
+}
+
 TEST(Bitmap, CountsItsMemory) {
   const int32_t before = BytesReserved;
   {

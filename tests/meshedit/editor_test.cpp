@@ -1,6 +1,7 @@
 // The mesh editor without a window: what the mouse and keys do to the mesh,
 // undo and redo, the fold check, closing, saving, and what it draws.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -191,11 +192,59 @@ TEST_F(EditorTest, PlayingSweepsBackAndForth) {
   EXPECT_EQ(hi, 1000);
 }
 
+TEST_F(EditorTest, HelpPanelTogglesOverTheViews) {
+  auto e = Open();
+  const auto& l = e->layout();
+  auto draw = [&] {
+    std::vector<uint32_t> argb(size_t(l.width()) * l.height());
+    e->Draw(argb.data(), l.width() * 4);
+    return argb;
+  };
+  auto luma = [](uint32_t c) { return int(c >> 16 & 255) + int(c >> 8 & 255) + int(c & 255); };
+  EXPECT_FALSE(e->HelpShown());
+  EXPECT_NE(e->Status().find("F1: help"), std::string::npos) << e->Status();
+  const auto plain = draw();
+  e->ToggleHelp();
+  EXPECT_TRUE(e->HelpShown());
+  EXPECT_NE(e->Status().find("F1: hide help"), std::string::npos) << e->Status();
+  const auto help = draw();
+  // The panel darkens the middle of the second picture (a ramp of light
+  // greys) and stays inside the window, clear of its corners.
+  const auto [mx, my] = At(*e, 1, 60, 55);
+  const size_t mid = size_t(my) * l.width() + mx;
+  EXPECT_LT(luma(help[mid]), luma(plain[mid]) / 2) << std::hex << help[mid] << " " << plain[mid];
+  for (size_t corner : {size_t(0), size_t(l.width() - 1), size_t(l.width()) * (l.height() - 1)}) {
+    EXPECT_EQ(help[corner], plain[corner]) << corner;
+  }
+  e->ToggleHelp();
+  EXPECT_EQ(draw(), plain);
+}
+
 TEST_F(EditorTest, DamagedMeshIsRefused) {
   std::ofstream(dir_ / "bad.DAT", std::ios::binary) << "not a mesh file at all, really";
-  std::string problem;
-  meshedit::Editor e(Grey(0), Grey(0), dir_ / "bad.DAT", 1, problem);
-  EXPECT_NE(problem.find("bad.DAT: damaged mesh file: "), std::string::npos) << problem;
+  std::ofstream(dir_ / "zeros.DAT", std::ios::binary) << std::string(200, '\0');
+  // A mesh 100 x -2^31: the first click would clamp against that.
+  std::string lowest(20, '\0');
+  lowest[0] = 100, lowest[7] = '\x80';
+  std::ofstream(dir_ / "lowest.DAT", std::ios::binary) << lowest;
+  ASSERT_EQ(::mkfifo((dir_ / "fifo.DAT").c_str(), 0600), 0);  // opening it for reading would wait forever
+  fs::create_directories(dir_ / "folder.DAT");
+  const struct {
+    fs::path file;
+    std::string says;
+  } cases[] = {
+      {dir_ / "bad.DAT", "bad.DAT: damaged mesh file: "},
+      {dir_ / "zeros.DAT", "zeros.DAT: damaged mesh file: its size 0 x 0 is no picture's size"},
+      {dir_ / "lowest.DAT", "lowest.DAT: damaged mesh file: its size 100 x -2147483648 is no picture's size"},
+      {"/dev/zero", "/dev/zero: is not a regular file, so no mesh file"},
+      {dir_ / "fifo.DAT", "fifo.DAT: is not a regular file, so no mesh file"},
+      {dir_ / "folder.DAT", "folder.DAT: is a folder, not a mesh file"},
+  };
+  for (const auto& c : cases) {
+    std::string problem;
+    meshedit::Editor e(Grey(0), Grey(0), c.file, 1, problem);
+    EXPECT_NE(problem.find(c.says), std::string::npos) << problem;
+  }
 }
 
 }  // namespace

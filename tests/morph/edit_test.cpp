@@ -356,8 +356,7 @@ TEST(MeshEdit, DrawsLinesAndCrossesInsideTheMeshAndTheScreen) {
   };
   for (const DrawCase& t : cases) {
     SCOPED_TRACE(t.what);
-    LEVX = 320, RasterRows = 200;
-    LEFTX = 5, UPY = 6, RIGHTX = 7, DOWNY = 8;
+    SetClipWindow({.left = 5, .right = 7, .up = 6, .down = 8});
     Morph m(t.maxx, t.maxy);
     m.Clear();
     for (const Pt& p : t.points) {
@@ -375,7 +374,7 @@ TEST(MeshEdit, DrawsLinesAndCrossesInsideTheMeshAndTheScreen) {
         t.sets_window ? std::vector<int>{0, 0, t.maxx - 1, t.maxy - 1} : std::vector<int>{5, 6, 7, 8};
     EXPECT_EQ(window, want_window);
   }
-  LEFTX = 0, UPY = 0, RIGHTX = 319, DOWNY = 199;
+  ClipWindowWholeScreen();
 }
 
 }  // namespace

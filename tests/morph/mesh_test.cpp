@@ -111,7 +111,7 @@ TEST_F(MeshTest, DefaultMeshOfTheRequestedSize) {
 
   Morph missing("nothere.DAT", 140, 115, Notices());
   ExpectDefaultMesh(missing, 140, 115);
-  EXPECT_EQ(Console(), "Ei nothere.DAT:ää, luodaan tyhjä...");
+  EXPECT_EQ(Console(), "Ei nothere.DAT:ää, luodaan tyhjä...\n\r");
 }
 
 TEST_F(MeshTest, BuildingClampsAndRefusesBadReferences) {
@@ -237,7 +237,7 @@ TEST_F(MeshTest, SaveAndLoadRoundTrip) {
   const size_t points = Used(m, 0), lines = Used(m, 1), polys = Used(m, 2);
   EXPECT_EQ(fs::file_size(file), 20 + 20 * points + 12 * lines + 76 * polys);
 
-  Morph back("ROUND.dat", 10, 10, Notices());  // any spelling; the size comes from the file
+  Morph back("ROUND.dat", 140, 200, Notices());  // any spelling
   EXPECT_EQ(Console(), "");
   EXPECT_EQ(back.maxx, 140);
   EXPECT_EQ(back.maxy, 200);
@@ -267,7 +267,7 @@ TEST_F(MeshTest, SaveAndLoadRoundTrip) {
 TEST_F(MeshTest, LoadRecomputesCacheAndDropsImproperTriangles) {
   MeshFile f = Triangle(320, 200);
   Write("one.DAT", f.bytes);
-  Morph m("one.DAT", 140, 115, Notices());
+  Morph m("one.DAT", 320, 200, Notices());
   EXPECT_EQ(m.maxx, 320);
   ASSERT_NE(m.polys[4], nullptr);
   EXPECT_EQ(m.polys[4]->p[0], 0);
@@ -281,7 +281,7 @@ TEST_F(MeshTest, LoadRecomputesCacheAndDropsImproperTriangles) {
   MeshFile g;
   g.Header(100, 100, 2, 2, 1).Point(0, 0, 0, 0, 0).Point(1, 9, 9, 9, 9).Line(0, 0, 1).Line(1, 1, 0).Poly(0, 0, 1, 0);
   Write("two.DAT", g.bytes);
-  Morph n("two.DAT", 140, 115, Notices());
+  Morph n("two.DAT", 100, 100, Notices());
   EXPECT_EQ(Console(), "");
   EXPECT_EQ(Used(n, 2), 0);
   EXPECT_EQ(Used(n, 1), 2);
@@ -318,6 +318,13 @@ TEST_F(MeshTest, DamagedFilesAreRefusedWhole) {
       {"triangle slot -5", patched(116, -5), "triangle slot -5 is out of range"},
       {"triangle names line 100", patched(124, 100), "triangle 4 names line 100"},
       {"triangle names missing line", patched(128, 7), "triangle 4 names line 7"},
+      // The size must be the pictures' (the loader is asked for 140 x 200).
+      {"all zeros", [] { return std::vector<uint8_t>(192, 0); }, "its size 0 x 0 is no picture's size"},
+      {"16 x 16", [] { return Triangle(16, 16).bytes; }, "the mesh is 16 x 16, the pictures it morphs 140 x 200"},
+      {"320 x 200", [] { return Triangle().bytes; }, "the mesh is 320 x 200, the pictures it morphs 140 x 200"},
+      {"negative width", patched(0, -140), "its size -140 x 200 is no picture's size"},
+      {"largest width", patched(0, 0x7fffffff), "its size 2147483647 x 200 is no picture's size"},
+      {"smallest height", patched(4, INT32_MIN), "its size 320 x -2147483648 is no picture's size"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -388,16 +395,14 @@ TEST_F(MeshTest, MutatedFilesLoadConsistently) {
   EXPECT_LT(refused, 270);
 }
 
-TEST_F(MeshTest, FailedSaveKeepsTheOldFile) {
+TEST_F(MeshTest, FailedSaveSaysWhyAndKeepsWhatWasThere) {
   Morph m(100, 100);
-  const fs::path file = dir_ / "keep.DAT";
-  ASSERT_TRUE(m.Save(file));
-  const auto size = fs::file_size(file);
-  // The temporary name is taken by a folder: the new file cannot be made.
-  fs::create_directory(dir_ / "keep.DAT.tmp");
-  m.NewPoint(1, 2, 3, 4);
-  EXPECT_FALSE(m.Save(file));
-  EXPECT_EQ(fs::file_size(file), size);
+  // A folder in the mesh's place stays a folder.
+  fs::create_directory(dir_ / "keep.DAT");
+  std::string problem;
+  EXPECT_FALSE(m.Save(dir_ / "keep.DAT", &problem));
+  EXPECT_NE(problem.find("keep.DAT: cannot write: it is a folder"), std::string::npos) << problem;
+  EXPECT_TRUE(fs::is_directory(dir_ / "keep.DAT"));
   EXPECT_FALSE(m.Save(dir_ / "no" / "such" / "folder.DAT"));
 }
 

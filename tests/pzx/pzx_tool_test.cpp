@@ -207,6 +207,64 @@ TEST_F(PzxTool, ImportsSideBySideOnANewPalette) {
   ExpectOnly({"a.png", "b.png", "tall.png", "ab.pzx"});
 }
 
+TEST_F(PzxTool, KeepsColoursThatFitAndQuantisesOnlyWhenTheyDoNot) {
+  // 140 x 100 pixels in 200 colours, all distinct at 6 bits, none of them on
+  // the even 6-bit values the quantiser makes, and none black.
+  const int w = 140, h = 100, n = 200;
+  auto colour = [](int i) {
+    return material::Rgb{uint8_t(i % 16 * 16 + 7), uint8_t(i / 16 * 20 + 5), uint8_t(i * 29 % 256 | 6)};
+  };
+  std::vector<uint8_t> f(128, 0);
+  f[0] = 10, f[1] = 5, f[2] = 1, f[3] = 8, f[65] = 1;
+  f[8] = uint8_t(w - 1), f[10] = uint8_t(h - 1), f[66] = uint8_t(w);
+  std::vector<int> index(w * h);
+  for (int i = 0; i < w * h; ++i) {
+    index[i] = (i % w * 7 + i / w * 13) % n;
+    if (index[i] >= 0xC0) f.push_back(0xC1);
+    f.push_back(uint8_t(index[i]));
+  }
+  f.push_back(12);
+  for (int i = 0; i < 256; ++i) {
+    const auto c = colour(i % n);
+    f.insert(f.end(), {c.r, c.g, c.b});
+  }
+  Write("many.pcx", f);
+  auto off = [](uint8_t got, uint8_t want) { return std::abs(int(got) - int(want)); };
+
+  struct Case {
+    int first, last;
+    bool dither;
+    bool exact;  // 200 colours fit: every pixel keeps its colour to the 6 bits
+  };
+  const Case cases[] = {
+      {0, 255, false, true}, {0, 255, true, true},   {16, 215, false, true},
+      {0, 200, false, true}, {0, 199, false, false}, {32, 159, true, false},
+  };
+  for (const auto& c : cases) {
+    const std::string at = std::to_string(c.first) + ".." + std::to_string(c.last) + (c.dither ? " dithered" : "");
+    pzx::ImportRequest r;
+    r.inputs = {P("many.pcx")};
+    r.output = P("many.pzx");
+    r.first = c.first, r.last = c.last, r.dither = c.dither;
+    ASSERT_EQ(pzx::Import(r), "") << at;
+    pzx::PzxFile out;
+    ASSERT_EQ(pzx::ReadPzxFile(P("many.pzx"), out), "") << at;
+    const auto pal = pzx::SixBit(out.palette8);
+    int worst = 0;
+    for (int i = 0; i < w * h; ++i) {
+      ASSERT_TRUE(out.pixels[i] >= c.first && out.pixels[i] <= c.last) << at << ": pixel " << i;
+      const auto got = material::PaletteRgb(pal, out.pixels[i]), want = colour(index[i]);
+      worst = std::max({worst, off(got.r, want.r), off(got.g, want.g), off(got.b, want.b)});
+    }
+    if (c.exact) {
+      EXPECT_LE(worst, 3) << at;  // what 6 bits lose, nothing more
+    } else {
+      EXPECT_GT(worst, 3) << at;
+    }
+    EXPECT_EQ(material::PaletteRgb(pal, 0), (material::Rgb{0, 0, 0})) << at;
+  }
+}
+
 TEST_F(PzxTool, TablesAndDescriptions) {
   const auto pal8 = TestPalette8();
   std::vector<uint8_t> pixels(20 * 10, 3);
@@ -220,6 +278,12 @@ TEST_F(PzxTool, TablesAndDescriptions) {
   for (uint8_t v : pal8) cut.push_back(v);
   Write("cut.pzx", cut);
   Write("tiny.pzx", {1, 0, 1, 0, 5});
+  // Bytes appended: the pixels decode whole, the palette is read shifted.
+  std::vector<uint8_t> longer = pic;
+  longer.insert(longer.end(), {1, 2, 3});
+  Write("long.pzx", longer);
+  // A colour table cut short is no mesh.
+  Write("short.dat", std::vector<uint8_t>(32768 - 100, 1));
   Morph folded(100, 100);
   folded.MovePoint(4, 50, -40, 1);  // the centre crosses the top edge in the second picture
   ASSERT_TRUE(folded.Save(P("fold.DAT")));
@@ -232,7 +296,9 @@ TEST_F(PzxTool, TablesAndDescriptions) {
   const Case cases[] = {
       {"pic.pzx", true, "picture 20 x 10, palette of "},
       {"pic.pzx", true, "1 entries used, decodes whole"},
-      {"cut.pzx", true, "codes run into the palette"},
+      {"cut.pzx", true, "its pixel codes run 137 bytes into its palette (the last 768 bytes), so its colours are read shifted"},
+      {"long.pzx", true, "3 bytes lie between its pixel codes and its palette"},
+      {"short.dat", false, "a file of 32668 bytes is neither a colour table (32768 bytes) nor a morph mesh"},
       {"tiny.pzx", false, "too short for a PZX picture"},
       {"t.dat", true, "colour-mixing table"},
       {"fold.DAT", true, "morph mesh 100 x 100, 5 points, 8 lines, 4 triangles, 1 point positions outside"},

@@ -103,17 +103,14 @@ TEST_F(RasterTest, TriangleRowsClipAsIfDrawnWhole) {
   // The reference: the same triangle 100 rows lower in a taller buffer,
   // drawn whole (moving it by whole rows changes none of its steps).
   std::vector<uint8_t> ref(320 * 500, kBlank);
-  RasterRows = 500;
-  DOWNY = 499;
+  SetClipWindow({.down = 499, .rows = 500});
   auto down = [](Pt p) {
     p.y += 100;
     return p;
   };
   Draw(down(a), down(b), down(c), ref.data(), tex.get());
 
-  RasterRows = 200;
-  UPY = 10;
-  DOWNY = 150;
+  SetClipWindow({.up = 10, .down = 150});
   Draw(a, b, c, screen(), tex.get());
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 320; ++x) {
@@ -126,10 +123,7 @@ TEST_F(RasterTest, TriangleRowsClipAsIfDrawnWhole) {
 
 TEST_F(RasterTest, TriangleNeverLeavesTheBuffer) {
   auto tex = MakeTexture();
-  LEFTX = -1000;
-  RIGHTX = 5000;
-  UPY = -1000;
-  DOWNY = 5000;
+  Window(-1000, 5000, -1000, 5000);
   Draw({-3000, -2000, 0, 0, 0}, {4000, 100, 319, 0, 0}, {100, 9000, 0, 199, 0}, screen(), tex.get());
   Draw({-3000, -2000, 0, 0, 0}, {4000, 100, 319, 0, 5}, {100, 9000, 0, 199, 9}, screen(), tex.get(), 1, depth());
   EXPECT_TRUE(GuardsIntact());

@@ -205,10 +205,8 @@ TEST_F(RasterTest, TrianglesMatchThePlainWalk) {
     const Pt a = pt(), b = pt(), c = pt();
     const uint8_t color = static_cast<uint8_t>(r(0, 255));
     SetUp();
-    LEFTX = r(-30, 200);
-    RIGHTX = r(LEFTX, 360);
-    UPY = r(-30, 120);
-    DOWNY = r(UPY, 230);
+    const int left = r(-30, 200), right = r(left, 360), up = r(-30, 120), down = r(up, 230);
+    Window(left, right, up, down);
     std::vector<uint8_t> want(64000, kBlank);
     std::vector<int32_t> zwant(64000, INT32_MIN);
     RefTriangle(kind, a, b, c, want.data(), z ? zwant.data() : nullptr, f.tex.get(), f.precalc.data(), color);
@@ -234,10 +232,7 @@ TEST_F(RasterTest, TrianglesOfAnySizeStayInside) {
     }
   };
   for (int n = 0; n < 3000; ++n) {
-    LEFTX = (n % 7 == 0) ? -500 : 0;
-    RIGHTX = (n % 5 == 0) ? 2000 : 319;
-    UPY = (n % 3 == 0) ? -100 : 0;
-    DOWNY = (n % 11 == 0) ? 900 : 199;
+    Window((n % 7 == 0) ? -500 : 0, (n % 5 == 0) ? 2000 : 319, (n % 3 == 0) ? -100 : 0, (n % 11 == 0) ? 900 : 199);
     Pt p[3];
     for (Pt& q : p) {
       q = Pt{coord(n + (any(rng) & 3)), coord(n + (any(rng) & 3)), static_cast<uint8_t>(any(rng)),

@@ -80,7 +80,6 @@ TEST_F(RasterTest, LinePixels) {
   for (const Case& c : cases) {
     for (bool reversed : {false, true}) {
       SetUp();
-      UPY = 0;
       if (reversed)
         Line(c.x2 + 20, c.y2 + 20, c.x1 + 20, c.y1 + 20, 9, screen(), nullptr, 0, 0);
       else
@@ -135,10 +134,9 @@ TEST_F(RasterTest, LinesMatchTheFullWalk) {
   auto coord = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   for (int n = 0; n < 400; ++n) {
     SetUp();
-    LEFTX = coord(-20, 150);
-    RIGHTX = coord(LEFTX - 5, 340);
-    UPY = coord(-20, 100);
-    DOWNY = coord(UPY - 5, 220);
+    const int left = coord(-20, 150), right = coord(left - 5, 340);
+    const int up = coord(-20, 100), down = coord(up - 5, 220);
+    Window(left, right, up, down);
     for (int i = 0; i < 64000; ++i) screen()[i] = static_cast<uint8_t>(i * 7);
     const std::vector<uint8_t> before(screen(), screen() + 64000);
     const int x1 = coord(-900, 1200), y1 = coord(-900, 1100), x2 = coord(-900, 1200), y2 = coord(-900, 1100);
@@ -182,10 +180,7 @@ TEST_F(RasterTest, LinesOfAnyLengthStayInside) {
   std::mt19937 rng(5);
   std::uniform_int_distribution<int> any(INT32_MIN, INT32_MAX);
   for (int n = 0; n < 200; ++n) {
-    LEFTX = -1000;
-    RIGHTX = 5000;
-    UPY = -300;
-    DOWNY = 800;
+    Window(-1000, 5000, -300, 800);
     const int x1 = any(rng), y1 = any(rng) / (n % 3 + 1), x2 = any(rng) / (n % 5 + 1), y2 = any(rng);
     Line(x1, y1, x2, y2, 5, screen(), depth(), any(rng), any(rng));
     SmoothLine(x1, y1, x2, y2, 31, 31, 31, col.table.data(), col.pal.data(), screen());

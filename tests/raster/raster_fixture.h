@@ -22,14 +22,8 @@ class RasterTest : public ::testing::Test {
     zmem.assign(kGuard + 64000 + kGuard, INT32_MIN);
   }
   void TearDown() override { WholeScreen(); }
-  static void WholeScreen() {
-    LEFTX = 0;
-    RIGHTX = 319;
-    UPY = 0;
-    DOWNY = 199;
-    LEVX = 320;
-    RasterRows = 200;
-  }
+  static void WholeScreen() { ClipWindowWholeScreen(); }
+  static void Window(int left, int right, int up, int down) { SetClipBounds(left, right, up, down); }
 
   uint8_t* screen() { return mem.data() + kGuard; }
   int32_t* depth() { return zmem.data() + kGuard; }

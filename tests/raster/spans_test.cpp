@@ -126,8 +126,7 @@ TEST_F(RasterTest, OnePixelSpanTakesMeansButTheFirstTexel) {
 TEST_F(RasterTest, OnePixelRowTestOnlyInThreeFillers) {
   Texture tex;
   std::vector<uint8_t> light = LightRows();
-  UPY = 10;
-  DOWNY = 20;
+  Window(0, 319, 10, 20);
   for (int y : {9, 21}) {
     gouraud_hline(F(1), F(1), y, F(5), F(5), screen());
     gouraud_hlineZ(F(2), F(2), y, F(5), F(5), screen(), depth(), 1, 1);
@@ -155,8 +154,7 @@ TEST_F(RasterTest, SpanClipsToTheWindow) {
   EXPECT_EQ(at(319, 50), (329) & 255);
 
   // A narrow window: the colour at LEFTX is the one it would have had there.
-  LEFTX = 5;
-  RIGHTX = 20;
+  Window(5, 20, UPY, DOWNY);
   gouraud_hline(F(30), F(0), 60, F(30), F(0), screen());
   ASSERT_EQ(Written(60).size(), 16u);
   for (int x = 5; x <= 20; ++x) EXPECT_EQ(at(x, 60), x);
@@ -171,10 +169,7 @@ TEST_F(RasterTest, SpanClipsToTheWindow) {
 TEST_F(RasterTest, WindowBeyondTheBufferIsNarrowedToIt) {
   Texture tex;
   std::vector<uint8_t> light = LightRows();
-  LEFTX = -100;
-  RIGHTX = 1000;
-  UPY = -50;
-  DOWNY = 400;
+  Window(-100, 1000, -50, 400);
   for (int y : {-1, 0, 199, 200, 5000}) {
     thline(-500, 1500, y, 0, 0, 0, 0, screen(), tex.data(), Texture::kW);
     gouraud_hlineZ(F(-500), F(1500), y, F(1), F(1), screen(), depth(), 5, 5);
@@ -203,7 +198,7 @@ TEST_F(RasterTest, DepthSpreadsOverTheClippedRun) {
   };
   for (const Case& c : cases) {
     SetUp();
-    LEFTX = c.left;
+    Window(c.left, RIGHTX, UPY, DOWNY);
     if (std::string(c.name) == "thlineZ")
       thlineZ(0, 3, 1, 0, 0, 0, 0, screen(), tex.data(), Texture::kW, depth(), 0, 400);
     else

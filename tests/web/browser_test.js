@@ -2,23 +2,27 @@
 // the DevTools protocol: the deterministic mode's canvas (and a screenshot of
 // the page) equals the native capture's frame of the same tick, for ticks of
 // every part the native show has; the start screen, a key that ends a part,
-// Esc and the farewell; the whole show to its end. Prints the build's
-// compressed size, the time to the first frame and the frame times.
+// Esc and the farewell; the whole show to its end; what a visitor reads when
+// a file is missing, the page is opened as a file, JavaScript or WebAssembly
+// is off; the precompressed files the page's server sends; a phone's screen
+// and taps. Prints the bytes a visit transfers, the build's compressed size,
+// the time to the first frame and the frame times.
 //
-// usage: node browser_test.js SITE_DIR NATIVE_SHOW DATA_DIR   (NODE_PATH must find 'ws')
+// usage: node browser_test.js SITE_DIR NATIVE_SHOW DATA_DIR SERVE_PY   (NODE_PATH must find 'ws')
 'use strict';
 
 const { spawn, execFileSync } = require('child_process');
 const fs = require('fs');
 const http = require('http');
+const net = require('net');
 const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 const WebSocket = require('ws');
 
-const [site, nativeShow, dataDir] = process.argv.slice(2).map((p) => p && path.resolve(p));
-if (!site || !nativeShow || !dataDir) {
-  console.error('usage: node browser_test.js SITE_DIR NATIVE_SHOW DATA_DIR');
+const [site, nativeShow, dataDir, servePy] = process.argv.slice(2).map((p) => p && path.resolve(p));
+if (!site || !nativeShow || !dataDir || !servePy) {
+  console.error('usage: node browser_test.js SITE_DIR NATIVE_SHOW DATA_DIR SERVE_PY');
   process.exit(2);
 }
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'seitseman-web-'));
@@ -36,10 +40,10 @@ function check(ok, what) {
 const kTypes = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
                  '.png': 'image/png', '.data': 'application/octet-stream' };
 
-function serve() {
+function serve(root = site) {
   const server = http.createServer((req, res) => {
     const url = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const [base, rel] = url.startsWith('/ref/') ? [refDir, url.slice(5)] : [site, url.slice(1) || 'index.html'];
+    const [base, rel] = url.startsWith('/ref/') ? [refDir, url.slice(5)] : [root, url.slice(1) || 'index.html'];
     const file = path.join(base, path.normalize(rel));
     if (!file.startsWith(base) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404);
@@ -309,9 +313,247 @@ async function wholeShow(tab, base, parts) {
   }
 }
 
+// ---- The page's own server (web/serve.py) ---------------------------------
+
+function startServePy(root) {
+  const server = spawn('python3', [servePy, root, '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  return new Promise((resolve, reject) => {
+    let text = '';
+    const timer = setTimeout(() => reject(new Error('serve.py did not start: ' + text)), 10000);
+    server.stdout.on('data', (d) => {
+      text += d;
+      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(text);
+      if (m) {
+        clearTimeout(timer);
+        resolve({ server, base: `http://127.0.0.1:${m[1]}` });
+      }
+    });
+    server.on('exit', () => reject(new Error('serve.py ended: ' + text)));
+  });
+}
+
+function get(url, acceptEncoding) {
+  return new Promise((resolve, reject) => {
+    const headers = acceptEncoding ? { 'Accept-Encoding': acceptEncoding } : {};
+    http.get(url, { headers }, (res) => {
+      const chunks = [];
+      res.on('data', (c) => chunks.push(c));
+      res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(chunks) }));
+    }).on('error', reject);
+  });
+}
+
+// Every file with compressed copies goes out in the encoding asked for, with
+// its own type, and decodes to the file; without an encoding, as it is.
+async function compressedFiles(base) {
+  const types = { '.html': /^text\/html/, '.js': /^text\/javascript/, '.wasm': /^application\/wasm$/,
+                  '.data': /^application\/octet-stream$/ };
+  const files = [];
+  (function walk(dir) {
+    for (const f of fs.readdirSync(dir)) {
+      const p = path.join(dir, f);
+      if (fs.statSync(p).isDirectory()) walk(p);
+      else if (fs.existsSync(p + '.br') && fs.existsSync(p + '.gz')) files.push(path.relative(site, p));
+    }
+  })(site);
+  for (const want of ['seitseman.wasm', 'seitseman.data', 'seitseman.js', 'index.html', 'page.js',
+    'player/libopenmpt.worklet.js']) {
+    check(files.includes(want), `${want} has compressed copies`);
+  }
+  const cases = [
+    { accept: 'gzip, deflate, br', encoding: 'br', decode: zlib.brotliDecompressSync },
+    { accept: 'gzip;q=1.0, br;q=0', encoding: 'gzip', decode: zlib.gunzipSync },
+    { accept: 'gzip', encoding: 'gzip', decode: zlib.gunzipSync },
+    { accept: '', encoding: undefined, decode: (b) => b },
+    { accept: 'identity', encoding: undefined, decode: (b) => b },
+  ];
+  for (const c of cases) {
+    const wrong = [];
+    for (const f of files) {
+      const r = await get(`${base}/${f}`, c.accept);
+      const type = types[path.extname(f)];
+      let same = false;
+      try {
+        same = c.decode(r.body).equals(fs.readFileSync(path.join(site, f)));
+      } catch (e) {
+        same = false;
+      }
+      if (r.status !== 200 || r.headers['content-encoding'] !== c.encoding || !same ||
+          (type && !type.test(r.headers['content-type'])) || r.headers.vary !== 'Accept-Encoding') {
+        wrong.push(`${f} (${r.status}, ${r.headers['content-encoding']}, ${r.headers['content-type']}, ` +
+          `${same ? 'decodes to the file' : 'differs'})`);
+      }
+    }
+    check(wrong.length === 0, `Accept-Encoding "${c.accept}": ${files.length} files sent as ` +
+      `${c.encoding || 'they are'} with their types, decoding to the originals` +
+      (wrong.length ? `; wrong: ${wrong.join(', ')}` : ''));
+  }
+  const missing = await get(`${base}/no-such-file.wasm`, 'br');
+  check(missing.status === 404, `a missing file is a 404 (${missing.status})`);
+}
+
+// A proxy in front of the page's server that counts the bytes it sends the
+// browser (headers and bodies), so every request counts, worklets' too.
+function countingProxy(target) {
+  const counter = { bytes: 0 };
+  const server = net.createServer((client) => {
+    const upstream = net.connect(Number(new URL(target).port), '127.0.0.1');
+    client.pipe(upstream);
+    upstream.on('data', (d) => {
+      counter.bytes += d.length;
+      client.write(d);
+    });
+    upstream.on('end', () => client.end());
+    const close = () => { client.destroy(); upstream.destroy(); };
+    client.on('error', close);
+    upstream.on('error', close);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () =>
+    resolve({ server, counter, base: `http://127.0.0.1:${server.address().port}` })));
+}
+
+// What a visit transfers: everything from opening the page until the music
+// plays.
+async function bytesTransferred(tab, base) {
+  await tab.size(640, 480);
+  const proxy = await countingProxy(base);
+  await tab.send('Network.enable');
+  await tab.send('Network.setCacheDisabled', { cacheDisabled: true });
+  await tab.open(`${proxy.base}/index.html`);
+  const ready = await tab.waitFor('document.body.dataset.state === "ready"', 60000);
+  await new Promise((r) => setTimeout(r, 1500));
+  await tab.key('Enter', 'Enter', 13, '\r');
+  const music = ready && await tab.waitFor('ShowPage.report().clock === "audio"', 20000);
+  await new Promise((r) => setTimeout(r, 500));
+  const total = proxy.counter.bytes;
+  await tab.send('Network.setCacheDisabled', { cacheDisabled: false });
+  await tab.send('Network.disable');
+  await tab.send('Page.navigate', { url: 'about:blank' });
+  proxy.server.close();
+  check(music && total < 2.5e6, `a visit with music transfers ${(total / 1e6).toFixed(2)} MB (under 2.5 MB)`);
+}
+
+// The site with one file taken away, served plainly.
+function brokenCopy(name, remove) {
+  const dir = path.join(work, name);
+  fs.cpSync(site, dir, { recursive: true });
+  for (const f of remove) for (const suffix of ['', '.br', '.gz']) fs.rmSync(path.join(dir, f + suffix), { force: true });
+  return dir;
+}
+
+const kToolchainText = /Aborted|RuntimeError|CompileError|wasm streaming|falling back|both async and sync|Emscripten|exception|undefined|TypeError|\bat \S+:\d+/i;
+
+// The page's visible text once it has settled.
+function visibleText(tab) {
+  return tab.eval(`document.body.innerText`);
+}
+
+async function visitorFailures(tab) {
+  await tab.size(640, 480);
+  const expect = async (what, url, sentence, state = 'failed') => {
+    await tab.send('Page.navigate', { url });
+    const settled = await tab.waitFor(`document.readyState === "complete" && ` +
+      `["failed", "ready"].includes(document.body.dataset.state)`, 30000);
+    const text = await visibleText(tab);
+    const got = await tab.state();
+    check(settled && got === state && text.includes(sentence) && !/loading/i.test(text) && !kToolchainText.test(text),
+      `${what}: the page says ${JSON.stringify(text.replace(/\s+/g, ' ').trim())}`);
+  };
+  const servers = [];
+  const serveCopy = async (name, remove) => {
+    const server = await serve(brokenCopy(name, remove));
+    servers.push(server);
+    return `http://127.0.0.1:${server.address().port}`;
+  };
+  try {
+    await expect('seitseman.data missing', `${await serveCopy('no-data', ['seitseman.data'])}/index.html`,
+      'The show\'s file seitseman.data could not be loaded (the server answered 404 Not Found). Build the page again');
+    await expect('seitseman.wasm missing', `${await serveCopy('no-wasm', ['seitseman.wasm'])}/index.html`,
+      'The show\'s file seitseman.wasm could not be loaded (the server answered 404 Not Found).');
+    await expect('opened as a file', `file://${site}/index.html`,
+      'This page must be served by a web server, not opened as a file. In the project folder, run ./web.sh');
+
+    const noWasm = await tab.send('Page.addScriptToEvaluateOnNewDocument', { source: 'delete window.WebAssembly;' });
+    await expect('no WebAssembly', `${await serveCopy('no-webassembly', [])}/index.html`,
+      'The show needs WebAssembly, which this browser does not have or has turned off.');
+    await tab.send('Page.removeScriptToEvaluateOnNewDocument', { identifier: noWasm.identifier });
+
+    await tab.send('Emulation.setScriptExecutionDisabled', { value: true });
+    await tab.send('Page.navigate', { url: `${await serveCopy('no-javascript', [])}/index.html` });
+    await tab.waitFor('document.readyState === "complete"', 10000);
+    const text = await visibleText(tab);
+    check(text.includes('The show needs JavaScript, which is turned off in this browser.') &&
+      !/loading/i.test(text), `JavaScript off: the page says ${JSON.stringify(text.replace(/\s+/g, ' ').trim())}`);
+    await tab.send('Emulation.setScriptExecutionDisabled', { value: false });
+
+    // Without the music player the show starts and runs, and says why it is silent.
+    const base = await serveCopy('no-player', ['player/libopenmpt.worklet.js']);
+    await expect('the music player missing', `${base}/index.html`, 'The music player\'s file ' +
+      'player/libopenmpt.worklet.js could not be loaded (404 Not Found): the show runs without music.', 'ready');
+    await tab.key('Enter', 'Enter', 13, '\r');
+    check(await tab.waitFor('document.body.dataset.part === "1" && document.body.dataset.state === "running"', 30000) &&
+      await tab.waitFor('ShowPage.report().parts[1] && ShowPage.report().parts[1].frames > 15', 10000),
+      'the show runs without its music player');
+  } finally {
+    await tab.send('Page.navigate', { url: 'about:blank' });
+    for (const s of servers) s.close();
+  }
+}
+
+// A phone in both orientations: the whole picture on the screen, the keys
+// and the button under it, a tap starts the show and a tap ends a part.
+async function phone(tab, base) {
+  const device = async (width, height) => {
+    await tab.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 2, mobile: true,
+      screenOrientation: width < height ? { type: 'portraitPrimary', angle: 0 } : { type: 'landscapePrimary', angle: 90 } });
+    await tab.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  };
+  const geometry = () => tab.eval(`(() => {
+    const box = (id) => { const r = document.getElementById(id).getBoundingClientRect();
+      return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height }; };
+    return { w: innerWidth, h: innerHeight, screen: box('screen'), help: box('help'), button: box('fullscreen') };
+  })()`);
+  const inside = (b, g) => b.left >= 0 && b.top >= 0 && b.right <= g.w + 0.5 && b.bottom <= g.h + 0.5;
+  const tap = async (x, y) => {
+    await tab.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+    await tab.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  };
+  try {
+    for (const [width, height, name] of [[390, 844, 'portrait'], [844, 390, 'landscape']]) {
+      await device(width, height);
+      await tab.open(`${base}/index.html`);
+      check(await tab.waitFor('document.body.dataset.state === "ready"', 60000), `phone ${name}: the page loads`);
+      const g = await geometry();
+      const fills = name === 'portrait' ? Math.abs(g.screen.width - g.w) < 1 : Math.abs(g.screen.height - g.h) < 1;
+      check(inside(g.screen, g) && fills && Math.abs(g.screen.width / g.screen.height - 4 / 3) < 0.01,
+        `phone ${name}: the whole picture on the screen at 4:3 (${g.screen.width} x ${g.screen.height} in ${g.w} x ${g.h})`);
+      const clear = (b) => b.top >= g.screen.bottom - 0.5 || b.left >= g.screen.right - 0.5;
+      check(inside(g.help, g) && inside(g.button, g) && clear(g.help) && clear(g.button) && g.button.height >= 44,
+        `phone ${name}: the keys and a finger-sized button (${g.button.width} x ${g.button.height}) beside the picture`);
+      const shot = await tab.send('Page.captureScreenshot', { format: 'png' });
+      fs.writeFileSync(`/tmp/seitseman-phone-${name}.png`, Buffer.from(shot.data, 'base64'));
+      await new Promise((r) => setTimeout(r, 1000));
+      const x = (g.screen.left + g.screen.right) / 2;
+      const y = (g.screen.top + g.screen.bottom) / 2;
+      await tap(x, y);
+      check(await tab.waitFor('document.body.dataset.part === "1"', 30000), `phone ${name}: a tap starts the show`);
+      await tab.waitFor('ShowPage.report().parts[1] && ShowPage.report().parts[1].frames > 30', 10000);
+      const running = await tab.send('Page.captureScreenshot', { format: 'png' });
+      fs.writeFileSync(`/tmp/seitseman-phone-${name}-running.png`, Buffer.from(running.data, 'base64'));
+      await tap(x, y);
+      check(await tab.waitFor('document.body.dataset.part === "2"', 10000), `phone ${name}: a tap ends the part`);
+    }
+  } finally {
+    await tab.send('Emulation.setTouchEmulationEnabled', { enabled: false });
+    await tab.send('Emulation.clearDeviceMetricsOverride');
+    await tab.send('Page.navigate', { url: 'about:blank' });
+  }
+}
+
 async function main() {
   const server = await serve();
   const base = `http://127.0.0.1:${server.address().port}`;
+  const served = await startServePy(site);
   const { browser, endpoint } = await startChromium();
   try {
     const tools = await DevTools.connect(endpoint);
@@ -324,8 +566,12 @@ async function main() {
     const parts = nativeParts();
     check(parts.length > 0, `the native show has parts ${parts.map((p) => p.part).join(', ')}`);
     await deterministicFrames(tab, base, parts);
-    await startKeysAndFarewell(tab, base);
+    await startKeysAndFarewell(tab, served.base);
     await wrongAddress(tab, base);
+    await visitorFailures(tab);
+    await compressedFiles(served.base);
+    await bytesTransferred(tab, served.base);
+    await phone(tab, served.base);
     await wholeShow(tab, base, parts);
     sizeReport();
   } finally {
@@ -333,6 +579,7 @@ async function main() {
     browser.kill();
     await ended;
     server.close();
+    served.server.kill();
     fs.rmSync(work, { recursive: true, force: true });
   }
   console.log(failures ? `${failures} web test(s) failed` : 'web tests: all passed');

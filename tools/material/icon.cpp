@@ -1,19 +1,52 @@
 // The desktop icon, drawn with Cairo: a rounded dark square, the tunnel's
 // rings of brain-fold violet narrowing to a glowing far end, and a 7 there.
+// One drawing on an image surface for the PNG sizes and on an SVG surface
+// for the scalable icon (the 7 as a path, so no font is embedded).
 #include "icon.h"
 
+#include <cairo-svg.h>
 #include <cairo.h>
 
 #include <cmath>
+#include <exception>
+#include <map>
+#include <regex>
+#include <vector>
 
 #include "common.h"
+#include "files/safe_file.h"
 
 namespace material {
 
-std::string MakeIcon(const std::filesystem::path& file, int size) {
-  Canvas canvas(size, size);
-  cairo_t* cr = canvas.cr();
-  const double s = size;
+namespace {
+
+// Cairo numbers some SVG ids (surfaces) from counters shared by the whole
+// process: each id is renamed to its stem and the order of its first
+// definition, so the file does not depend on what was drawn before it.
+std::string StableIds(const std::string& svg) {
+  const std::regex defined(R"(id="([A-Za-z_-]+)[0-9]+")");
+  std::map<std::string, std::string> renamed;
+  std::map<std::string, int> count;
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), defined); it != std::sregex_iterator(); ++it) {
+    const std::string old = it->str(0).substr(4, it->length(0) - 5), stem = it->str(1);
+    if (!renamed.count(old)) renamed[old] = stem + std::to_string(++count[stem]);
+  }
+  const std::regex used(R"((id="|#)([A-Za-z_-]+[0-9]+)(?=["\)]))");
+  std::string out;
+  auto last = svg.cbegin();
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), used); it != std::sregex_iterator(); ++it) {
+    const auto found = renamed.find(it->str(2));
+    if (found == renamed.end()) continue;
+    out.append(last, (*it)[2].first);
+    out += found->second;
+    last = (*it)[2].second;
+  }
+  out.append(last, svg.cend());
+  return out;
+}
+
+// Draws the icon on cr, size x size units from the origin.
+void DrawIcon(cairo_t* cr, double s) {
   const double c = s / 2;
 
   // The tile: a rounded square, deep violet.
@@ -64,11 +97,58 @@ std::string MakeIcon(const std::filesystem::path& file, int size) {
   cairo_set_source_rgb(cr, 1.0, 0.93, 0.82);
   cairo_fill(cr);
   cairo_restore(cr);
+}
 
+}  // namespace
+
+std::string MakeIcon(const std::filesystem::path& file, int size) {
+  if (file.extension() == ".svg") {
+    std::string svg;
+    cairo_surface_t* surface = cairo_svg_surface_create_for_stream(
+        [](void* into, const unsigned char* data, unsigned int length) {
+          static_cast<std::string*>(into)->append(reinterpret_cast<const char*>(data), length);
+          return CAIRO_STATUS_SUCCESS;
+        },
+        &svg, size, size);
+    cairo_svg_surface_restrict_to_version(surface, CAIRO_SVG_VERSION_1_1);
+    cairo_t* cr = cairo_create(surface);
+    DrawIcon(cr, size);
+    cairo_status_t status = cairo_status(cr);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS) return file.string() + ": " + cairo_status_to_string(status);
+    const std::string bytes = StableIds(svg);
+    return WriteFileSafely(file, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  }
+  Canvas canvas(size, size);
+  DrawIcon(canvas.cr(), size);
   cairo_surface_flush(canvas.surface());
-  const cairo_status_t status = cairo_surface_write_to_png(canvas.surface(), file.c_str());
-  if (status != CAIRO_STATUS_SUCCESS) return cairo_status_to_string(status);
-  return {};
+  SafeFile out(file);
+  const auto write = [](void* to, const unsigned char* data, unsigned int size) {
+    return static_cast<SafeFile*>(to)->Write(data, size) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+  };
+  const cairo_status_t status = cairo_surface_write_to_png_stream(canvas.surface(), write, &out);
+  if (!out.ok()) return out.problem();
+  if (status != CAIRO_STATUS_SUCCESS) return file.string() + ": " + cairo_status_to_string(status);
+  return out.Commit();
+}
+
+std::string MakeIconTheme(const std::filesystem::path& dir) {
+  auto make = [&](const std::string& folder, const char* name, int size) -> std::string {
+    const std::filesystem::path apps = dir / "hicolor" / folder / "apps";
+    std::error_code ec;
+    std::filesystem::create_directories(apps, ec);
+    if (ec) return apps.string() + ": " + ec.message();
+    if (std::string p = MakeIcon(apps / name, size); !p.empty()) return p;
+    return {};
+  };
+  for (int size : kIconSizes) {
+    const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+    if (std::string p = make(folder, "seitseman.png", size); !p.empty()) return p;
+  }
+  return make("scalable", "seitseman.svg", 256);
 }
 
 }  // namespace material

@@ -260,8 +260,7 @@ void WriteMesh(const std::filesystem::path& dir, std::string_view name, const Me
     if (morph.NewLine(l[0], l[1]) < 0) throw std::runtime_error("mesh line slots full");
   for (const auto& t : mesh.polys)
     if (morph.NewPoly(t[0], t[1], t[2]) < 0) throw std::runtime_error("mesh triangle slots full");
-  if (!morph.Save(dir / std::string(name)))
-    throw std::runtime_error("cannot write " + (dir / std::string(name)).string());
+  if (std::string problem; !morph.Save(dir / std::string(name), &problem)) throw std::runtime_error(problem);
 }
 
 }  // namespace material

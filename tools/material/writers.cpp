@@ -1,9 +1,9 @@
 // The material's file writers: raw bytes and PZX pictures with their palette.
 #include <algorithm>
-#include <fstream>
 #include <stdexcept>
 
 #include "common.h"
+#include "files/safe_file.h"
 #include "image/bitmap.h"
 
 namespace material {
@@ -11,11 +11,8 @@ namespace material {
 // ---- Writers ----------------------------------------------------------------------
 
 void WriteBytes(const fs::path& dir, std::string_view name, const std::vector<uint8_t>& bytes) {
-  const fs::path path = dir / fs::path(std::string(name));
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  if (out) out.close();
-  if (!out) throw std::runtime_error("cannot write " + path.string());
+  const std::string problem = WriteFileSafely(dir / fs::path(std::string(name)), bytes);
+  if (!problem.empty()) throw std::runtime_error(problem);
 }
 
 void WritePzx(const fs::path& dir, std::string_view name, const std::vector<uint8_t>& pixels, int w, int h,

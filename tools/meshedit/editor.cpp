@@ -73,7 +73,8 @@ Editor::Editor(Picture first, Picture second, fs::path mesh_file, int zoom, std:
   if (fs::exists(file_, ec)) {
     const std::string p = mesh_->LoadPath(file_);
     if (!p.empty()) {
-      problem = file_.string() + ": " + (p == "missing" ? "cannot be read" : "damaged mesh file: " + p);
+      const bool regular = fs::is_regular_file(file_, ec);
+      problem = file_.string() + ": " + (p == "missing" ? "cannot be read" : regular ? "damaged mesh file: " + p : p);
       return;
     }
     message_ = "Opened " + file_.filename().string();
@@ -279,8 +280,8 @@ bool Editor::Redo() {
 }
 
 bool Editor::Save() {
-  if (!mesh_->Save(file_)) {
-    message_ = "Cannot write " + file_.string();
+  if (std::string problem; !mesh_->Save(file_, &problem)) {
+    message_ = "Not saved: " + problem;
     return false;
   }
   saved_ = mesh_->ToBytes();
@@ -328,7 +329,69 @@ std::string Editor::Status() const {
   if (const int f = FoldedTriangles()) s += ", " + std::to_string(f) + " folded";
   s += " | mix " + std::string(mix) + (playing_ ? " playing" : "");
   if (!message_.empty()) s += " | " + message_;
-  return s;
+  return s + (help_ ? " | F1: hide help" : " | F1: help");
+}
+
+const std::vector<HelpLine>& HelpLines() {
+  static const std::vector<HelpLine> lines = {
+      {"click inside a triangle", "adds a point, placed to match in the other picture"},
+      {"click on a line", "cuts the line with a new point"},
+      {"drag a point", "moves it in that picture only"},
+      {"Delete, Backspace", "removes the point under the pointer"},
+      {"Ctrl+Z", "undoes the last change"},
+      {"Ctrl+Y, Ctrl+Shift+Z", "redoes it"},
+      {"Ctrl+S", "saves the mesh file"},
+      {"Space", "plays the morph back and forth, and stops it"},
+      {"F12", "saves a screenshot meshedit-NNNN.png in the current folder"},
+      {"F1, ?", "shows or hides this help"},
+      {"Esc", "hides this help; else closes (asking once when unsaved)"},
+      {"red triangles", "turn over between the pictures: move their points until the red is gone"},
+  };
+  return lines;
+}
+
+// The help panel: a dark box over the views, the keys in one column and
+// what they do in the next, the font made smaller until the box fits.
+void Editor::DrawHelp(cairo_t* cr) const {
+  const Layout& l = layout_;
+  const auto& lines = HelpLines();
+  const double room_w = l.width() - 2 * Layout::kMargin, room_h = l.height() - Layout::kStatus - Layout::kMargin;
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  auto width_of = [&](const char* text) {
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, text, &e);
+    return e.x_advance;
+  };
+  double size = 15, keys_w = 0, does_w = 0, pad = 0, line_h = 0;
+  for (;; size -= 0.5) {
+    cairo_set_font_size(cr, size);
+    keys_w = does_w = 0;
+    for (const HelpLine& h : lines) keys_w = std::max(keys_w, width_of(h.keys)), does_w = std::max(does_w, width_of(h.does));
+    pad = size, line_h = size * 1.45;
+    const double box_w = keys_w + does_w + 3 * pad, box_h = line_h * (lines.size() + 1) + pad;
+    if ((box_w <= room_w && box_h <= room_h) || size <= 6) break;
+  }
+  const double box_w = keys_w + does_w + 3 * pad, box_h = line_h * (lines.size() + 1) + pad;
+  const double x = std::max(0.0, (l.width() - box_w) / 2), y = std::max(0.0, (room_h + Layout::kMargin - box_h) / 2);
+  cairo_rectangle(cr, x, y, box_w, box_h);
+  cairo_set_source_rgba(cr, 0.05, 0.05, 0.07, 0.92);
+  cairo_fill_preserve(cr);
+  cairo_set_source_rgb(cr, 0.55, 0.55, 0.6);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+  double base = y + pad + size;
+  cairo_set_source_rgb(cr, 1, 0.85, 0.25);
+  cairo_move_to(cr, x + pad, base);
+  cairo_show_text(cr, "Mesh editor: keys and mouse");
+  for (const HelpLine& h : lines) {
+    base += line_h;
+    cairo_set_source_rgb(cr, 0.2, 0.9, 1.0);
+    cairo_move_to(cr, x + pad, base);
+    cairo_show_text(cr, h.keys);
+    cairo_set_source_rgb(cr, 0.9, 0.9, 0.9);
+    cairo_move_to(cr, x + 2 * pad + keys_w, base);
+    cairo_show_text(cr, h.does);
+  }
 }
 
 void Editor::Draw(uint32_t* argb, int stride_bytes) {
@@ -410,6 +473,7 @@ void Editor::Draw(uint32_t* argb, int stride_bytes) {
   cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
   cairo_move_to(cr, Layout::kMargin, l.height() - 9);
   cairo_show_text(cr, Status().c_str());
+  if (help_) DrawHelp(cr);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   cairo_surface_destroy(surface);

@@ -14,6 +14,8 @@
 #include "image/bitmap.h"
 #include "morph/morph.h"
 
+typedef struct _cairo cairo_t;
+
 namespace meshedit {
 
 namespace fs = std::filesystem;
@@ -47,6 +49,14 @@ struct Spot {
 
 enum class CloseAnswer { kClose, kAsk };
 
+// One line of the help panel: the key or mouse action, and what it does.
+struct HelpLine {
+  const char* keys;
+  const char* does;
+};
+// What the window's keys and the mouse do, in the order the panel lists them.
+const std::vector<HelpLine>& HelpLines();
+
 class Editor {
  public:
   // Takes both pictures (of one size) and the mesh file's path; the mesh is
@@ -77,6 +87,9 @@ class Editor {
   void TogglePlay();
   // One tick of the 30 Hz clock.
   void Tick();
+  // F1 or ?: the help panel over the views, on and off.
+  void ToggleHelp() { help_ = !help_; }
+  bool HelpShown() const { return help_; }
 
   bool Dirty() const;
   bool Playing() const { return playing_; }
@@ -96,6 +109,7 @@ class Editor {
   void Restore(const std::vector<uint8_t>& bytes);
   int HitRadius() const;
   void MapToOtherPlane(int point, int plane, const int32_t from[3][2], const int32_t to[3][2]);
+  void DrawHelp(cairo_t* cr) const;
 
   Picture pictures_[2];
   fs::path file_;
@@ -109,6 +123,7 @@ class Editor {
   int hover_ = -1;
   bool asked_ = false;
   bool playing_ = false;
+  bool help_ = false;
   int mix_ = 500, step_ = 25;
   std::string message_;
   std::unique_ptr<uint8_t[]> table_;  // colour-mixing table of the first picture's palette

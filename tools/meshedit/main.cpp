@@ -81,25 +81,36 @@ int main(int argc, char** argv) {
   app.add_option("--region", regions,
                  "X,Y,W,H: edit this rectangle of the pictures; given twice, the first is cut from PIC1 "
                  "and the second from PIC2")
-      ->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  app.add_option("--zoom", zoom, "pixels per picture pixel (default: the largest that fits the screen)")
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+      ->type_name("X,Y,W,H");
+  app.add_option("--zoom", zoom, "pixels per picture pixel, 1 to 8 (default: the largest that fits the screen)")
       ->transform(pzx::Decimal())
-      ->check(CLI::Range(1, 8));
+      ->type_name("N");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    const int code = app.exit(e);
-    return code == 0 ? 0 : 2;
+    if (e.get_exit_code() == 0) return app.exit(e);  // --help
+    std::cerr << "seitseman-meshedit: " << e.what() << "\n";
+    return 2;
   }
   auto fail = [](const std::string& problem) {
     std::cerr << "seitseman-meshedit: " << problem << "\n";
     return 1;
   };
-  if (regions.size() > 2) return fail("--region is given at most twice");
+  // Command-line mistakes: one sentence naming the option, status 2.
+  auto usage = [](const std::string& problem) {
+    std::cerr << "seitseman-meshedit: " << problem << "\n";
+    return 2;
+  };
+  if (regions.size() > 2) return usage("--region is given at most twice");
   Region reg[2];
   for (size_t i = 0; i < regions.size(); ++i) {
-    if (!ParseRegion(regions[i], reg[i])) return fail("--region " + regions[i] + " is not X,Y,W,H");
+    if (!ParseRegion(regions[i], reg[i])) {
+      return usage("--region " + regions[i] + " is not X,Y,W,H (whole numbers, W and H at least 1)");
+    }
   }
+  if (app.count("--zoom") && (zoom < 1 || zoom > 8)) return usage("--zoom " + std::to_string(zoom) + " is not from 1 to 8");
   if (regions.size() == 1) reg[1] = reg[0];
   meshedit::Picture first, second;
   if (auto p = LoadPicture(pic1, regions.empty() ? nullptr : &reg[0], first); !p.empty()) return fail(p);
@@ -174,6 +185,11 @@ int main(int argc, char** argv) {
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) close();
             redraw = true;
             break;
+          case SDL_TEXTINPUT:
+            // '?' as the keyboard layout types it.
+            if (std::strcmp(e.text.text, "?") == 0) editor.ToggleHelp();
+            redraw = true;
+            break;
           case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT) editor.PointerDown(e.button.x, e.button.y);
             redraw = true;
@@ -200,8 +216,10 @@ int main(int argc, char** argv) {
               editor.DeleteUnderPointer();
             } else if (k == SDLK_SPACE && !e.key.repeat) {
               editor.TogglePlay();
+            } else if (k == SDLK_F1 && !e.key.repeat) {
+              editor.ToggleHelp();
             } else if (k == SDLK_ESCAPE && !e.key.repeat) {
-              close();
+              editor.HelpShown() ? editor.ToggleHelp() : close();
             } else if (k == SDLK_F12 && !e.key.repeat) {
               std::vector<uint8_t> rgb(frame.size() * 3);
               for (size_t i = 0; i < frame.size(); ++i) {

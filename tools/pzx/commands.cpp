@@ -2,11 +2,14 @@
 #include "commands.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <set>
 #include <system_error>
 
 #include "common.h"
 #include "driver/driver.h"
+#include "files/safe_file.h"
 #include "image/bitmap.h"
 #include "morph/morph.h"
 #include "picture_files.h"
@@ -17,6 +20,50 @@ namespace {
 
 std::string Named(const fs::path& file, const std::string& problem) {
   return problem.empty() ? problem : file.string() + ": " + problem;
+}
+
+// A pixel's colour as the show holds it: 6 bits a component, packed.
+uint32_t SixBitKey(material::Rgb c) { return uint32_t(c.r >> 2) << 12 | uint32_t(c.g >> 2) << 6 | uint32_t(c.b >> 2); }
+
+// When the opaque pixels of the pictures hold no more 6-bit colours than
+// entries first..last can take (entry 0 staying black when it is among
+// them), a palette of exactly those colours, in the order of their packed
+// values; nothing when they do not fit and the quantiser must choose.
+std::optional<material::Palette> ExactPalette(const std::vector<const material::Picture*>& pictures, int first,
+                                              int last) {
+  std::set<uint32_t> colours;
+  const size_t room = size_t(last - first + 1);
+  for (const material::Picture* p : pictures) {
+    for (size_t i = 0; i < p->px.size(); ++i) {
+      if (p->alpha[i] < 128) continue;
+      const uint32_t key = SixBitKey(p->px[i]);
+      if (first == 0 && key == 0) continue;  // black is entry 0
+      if (colours.insert(key).second && colours.size() + (first == 0) > room) return std::nullopt;
+    }
+  }
+  material::Palette palette{};
+  int entry = first == 0 ? 1 : first;
+  for (uint32_t key : colours) {
+    palette[3 * entry] = uint8_t(key >> 12);
+    palette[3 * entry + 1] = uint8_t(key >> 6 & 63);
+    palette[3 * entry + 2] = uint8_t(key & 63);
+    ++entry;
+  }
+  return palette;
+}
+
+// Each opaque pixel to the entry holding its 6-bit colour, transparent ones to 0.
+std::vector<uint8_t> MapExactly(const material::Picture& picture, const material::Palette& palette, int first,
+                                int last) {
+  std::map<uint32_t, uint8_t> entries;
+  for (int i = last; i >= first; --i) {
+    entries[uint32_t(palette[3 * i]) << 12 | uint32_t(palette[3 * i + 1]) << 6 | palette[3 * i + 2]] = uint8_t(i);
+  }
+  std::vector<uint8_t> out(picture.px.size(), 0);
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (picture.alpha[i] >= 128) out[i] = entries.at(SixBitKey(picture.px[i]));
+  }
+  return out;
 }
 
 }  // namespace
@@ -53,6 +100,7 @@ std::string Import(const ImportRequest& r) {
 
   std::array<uint8_t, 768> palette8;
   material::Palette palette;
+  bool exact = false;
   if (!r.palette_from.empty()) {
     PzxFile from;
     if (auto p = ReadPzxFile(r.palette_from, from); !p.empty()) return Named(r.palette_from, p);
@@ -66,21 +114,27 @@ std::string Import(const ImportRequest& r) {
       if (auto p = ReadPicture(r.with[i], extra[i]); !p.empty()) return Named(r.with[i], p);
       q.pictures.push_back(&extra[i]);
     }
-    if (r.first == 0) q.fixed = {{0, {0, 0, 0}}};
-    q.first = r.first;
-    q.last = r.last;
-    palette = material::Quantise(q);
+    if (auto fits = ExactPalette(q.pictures, r.first, r.last)) {
+      palette = *fits;
+      exact = true;
+    } else {
+      if (r.first == 0) q.fixed = {{0, {0, 0, 0}}};
+      q.first = r.first;
+      q.last = r.last;
+      palette = material::Quantise(q);
+    }
     palette8 = EightBit(palette);
   }
   // Transparent pixels become entry 0, which the show's blits skip.
-  const auto pixels = material::MapPicture(joined, palette, r.first, r.last, r.dither, 0);
-  return Named(r.output, WriteAtomically(r.output, EncodePzx(pixels.data(), width, joined.h, palette8.data())));
+  const auto pixels = exact ? MapExactly(joined, palette, r.first, r.last)
+                            : material::MapPicture(joined, palette, r.first, r.last, r.dither, 0);
+  return WriteFileSafely(r.output, EncodePzx(pixels.data(), width, joined.h, palette8.data()));
 }
 
 std::string Export(const fs::path& input, const fs::path& output) {
   PzxFile in;
   if (auto p = ReadPzxFile(input, in); !p.empty()) return Named(input, p);
-  return Named(output, WritePalettedPng(output, in.pixels, in.w, in.h, SixBit(in.palette8)));
+  return WritePalettedPng(output, in.pixels, in.w, in.h, SixBit(in.palette8));
 }
 
 namespace {
@@ -101,7 +155,7 @@ std::string DescribePicture(const fs::path& file, std::string& d) {
   } else if (in.missing > 0) {
     d += "the pixel codes end " + std::to_string(in.missing) + " pixels short (they show as entry 255)";
   } else {
-    d += "the pixel codes run into the palette at the end of the file";
+    d += in.palette_off;
   }
   return {};
 }
@@ -151,7 +205,11 @@ std::string Info(const fs::path& file, std::string& d) {
     d = "colour-mixing table of 32768 bytes";
     return {};
   }
-  if (size > 64 * 1024) return Named(file, "neither a PZX picture, a colour table nor a morph mesh");
+  if (size > kMorphMaxFileBytes) {
+    return Named(file, "a file of " + std::to_string(size) + " bytes is neither a colour table (" +
+                           std::to_string(kColourTableBytes) + " bytes) nor a morph mesh (at most " +
+                           std::to_string(kMorphMaxFileBytes) + " bytes)");
+  }
   std::vector<uint8_t> bytes(size);
   if (std::FILE* f = std::fopen(file.c_str(), "rb")) {
     const size_t got = std::fread(bytes.data(), 1, size, f);
@@ -167,7 +225,7 @@ std::string Table(const fs::path& palette_file, const fs::path& output, int firs
   if (first < 0 || last > 255 || first > last) return "entries are not a range within 0 to 255";
   PzxFile in;
   if (auto p = ReadPzxFile(palette_file, in); !p.empty()) return Named(palette_file, p);
-  return Named(output, WriteAtomically(output, material::ColourTable(SixBit(in.palette8), first, last)));
+  return WriteFileSafely(output, material::ColourTable(SixBit(in.palette8), first, last));
 }
 
 }  // namespace pzx

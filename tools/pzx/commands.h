@@ -20,9 +20,10 @@ struct ImportRequest {
   int first = 0, last = 255;     // the entries the picture may use
 };
 
-// Pictures (PNG or 256-colour PCX) to one PZX file: on a new palette made
-// by the material generator's quantiser (entry 0 black), or on the palette
-// of an existing PZX file, copied byte for byte.
+// Pictures (PNG or 256-colour PCX) to one PZX file: on a new palette (entry
+// 0 black) holding the pictures' own colours at 6 bits when they fit in the
+// entries the picture may use, else made by the material generator's
+// quantiser; or on the palette of an existing PZX file, copied byte for byte.
 std::string Import(const ImportRequest& request);
 // A PZX file to an 8-bit paletted PNG in the colours the show shows.
 std::string Export(const fs::path& input, const fs::path& output);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace pzx {
 
@@ -20,7 +21,16 @@ inline CLI::Validator Decimal() {
         s = s.substr(0, sign) + s.substr(digits);
         return {};
       },
-      "DECIMAL");
+      "");
+}
+
+// The palette entries a command may use: an empty string, or one sentence
+// naming the option at fault.
+inline std::string EntryRangeProblem(int first, int last) {
+  if (first < 0 || first > 255) return "--first " + std::to_string(first) + " is not a palette entry (0 to 255)";
+  if (last < 0 || last > 255) return "--last " + std::to_string(last) + " is not a palette entry (0 to 255)";
+  if (first > last) return "--first " + std::to_string(first) + " comes after --last " + std::to_string(last);
+  return {};
 }
 
 }  // namespace pzx

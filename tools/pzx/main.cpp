@@ -19,8 +19,12 @@ int main(int argc, char** argv) {
   imp->add_option("--palette", import.palette_from, "use the palette of this PZX file as it stands");
   imp->add_option("--with", import.with, "a further picture the new palette should cover (repeatable)");
   imp->add_flag("--dither", import.dither, "Floyd-Steinberg error diffusion");
-  imp->add_option("--first", import.first, "first palette entry the picture may use (default 0)")->transform(pzx::Decimal());
-  imp->add_option("--last", import.last, "last palette entry the picture may use (default 255)")->transform(pzx::Decimal());
+  imp->add_option("--first", import.first, "first palette entry the picture may use (default 0)")
+      ->transform(pzx::Decimal())
+      ->type_name("N");
+  imp->add_option("--last", import.last, "last palette entry the picture may use (default 255)")
+      ->transform(pzx::Decimal())
+      ->type_name("N");
 
   std::string in, out;
   auto* exp = app.add_subcommand("export", "a PZX file to an 8-bit PNG");
@@ -36,14 +40,25 @@ int main(int argc, char** argv) {
   auto* table = app.add_subcommand("table", "the 32768-byte colour-mixing table of a PZX file's palette");
   table->add_option("PALETTE.pzx", table_in)->required();
   table->add_option("OUT.dat", table_out)->required();
-  table->add_option("--first", first, "first palette entry the table may name (default 0)")->transform(pzx::Decimal());
-  table->add_option("--last", last, "last palette entry the table may name (default 255)")->transform(pzx::Decimal());
+  table->add_option("--first", first, "first palette entry the table may name (default 0)")
+      ->transform(pzx::Decimal())
+      ->type_name("N");
+  table->add_option("--last", last, "last palette entry the table may name (default 255)")
+      ->transform(pzx::Decimal())
+      ->type_name("N");
 
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    const int code = app.exit(e);
-    return code == 0 ? 0 : 2;
+    if (e.get_exit_code() == 0) return app.exit(e);  // --help
+    std::cerr << "seitseman-pzx: " << e.what() << "\n";
+    return 2;
+  }
+  if (const std::string p = *imp ? pzx::EntryRangeProblem(import.first, import.last)
+                                 : *table ? pzx::EntryRangeProblem(first, last) : "";
+      !p.empty()) {
+    std::cerr << "seitseman-pzx: " << p << "\n";
+    return 2;
   }
 
   std::string problem;

@@ -1,8 +1,7 @@
-// Reading PNG, PCX and PZX pictures and writing PZX and PNG files atomically.
+// Reading PNG, PCX and PZX pictures and writing PNG files.
 #include "picture_files.h"
 
 #include <png.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -10,6 +9,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "driver/driver.h"
+#include "files/safe_file.h"
 #include "image/bitmap.h"
 #include "platform/widen.h"
 
@@ -134,9 +135,9 @@ std::string ReadPzxFile(const fs::path& file, PzxFile& out) {
   out.h = image.h;
   out.pixels = std::move(image.pixels);
   std::copy(bytes.end() - 768, bytes.end(), out.palette8.begin());
-  // Codes that reach into the palette tail, or a file that ends first.
-  out.whole = used.pixels == size_t(out.w) * out.h && used.bytes <= bytes.size() - 768;
   out.missing = size_t(out.w) * out.h - used.pixels;
+  out.palette_off = PzxPaletteProblem(bytes.size(), used.bytes);
+  out.whole = out.missing == 0 && out.palette_off.empty();
   return {};
 }
 
@@ -152,35 +153,6 @@ std::array<uint8_t, 768> EightBit(const material::Palette& palette) {
     p[i] = Widen6(std::min<uint8_t>(palette[i], 63));
   }
   return p;
-}
-
-namespace {
-
-fs::path TemporaryBeside(const fs::path& file) {
-  fs::path tmp = file;
-  tmp += ".tmp" + std::to_string(::getpid());
-  return tmp;
-}
-
-std::string Finish(const fs::path& tmp, const fs::path& file, bool ok) {
-  std::error_code ec;
-  if (ok) fs::rename(tmp, file, ec);
-  if (!ok || ec) {
-    fs::remove(tmp, ec);
-    return "cannot be written";
-  }
-  return {};
-}
-
-}  // namespace
-
-std::string WriteAtomically(const fs::path& file, const std::vector<uint8_t>& bytes) {
-  const fs::path tmp = TemporaryBeside(file);
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return "cannot be written";
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fclose(f) == 0 && ok;
-  return Finish(tmp, file, ok);
 }
 
 std::vector<uint8_t> PalettedPng(const std::vector<uint8_t>& pixels, int w, int h, const material::Palette& palette) {
@@ -211,8 +183,8 @@ std::vector<uint8_t> PalettedPng(const std::vector<uint8_t>& pixels, int w, int 
 std::string WritePalettedPng(const fs::path& file, const std::vector<uint8_t>& pixels, int w, int h,
                              const material::Palette& palette) {
   const std::vector<uint8_t> png = PalettedPng(pixels, w, h, palette);
-  if (png.empty()) return "cannot be written";
-  return WriteAtomically(file, png);
+  if (png.empty()) return file.string() + ": cannot be made into a PNG picture";
+  return WriteFileSafely(file, png);
 }
 
 }  // namespace pzx

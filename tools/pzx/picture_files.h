@@ -21,8 +21,9 @@ struct PzxFile {
   int w = 0, h = 0;
   std::vector<uint8_t> pixels;
   std::array<uint8_t, 768> palette8{};
-  bool whole = true;       // every pixel comes from a code before the palette
+  bool whole = true;       // every pixel comes from a code, and the palette begins where they end
   size_t missing = 0;      // pixels that read as 255 for want of codes
+  std::string palette_off; // how far the palette lies from the end of the codes, or ""
 };
 
 // The largest picture the tool takes in (the PZX header holds 16-bit sizes).
@@ -40,12 +41,9 @@ std::string ReadPzxFile(const fs::path& file, PzxFile& out);
 material::Palette SixBit(const std::array<uint8_t, 768>& palette8);
 std::array<uint8_t, 768> EightBit(const material::Palette& palette);
 
-// Writes bytes through a temporary file beside `file`, renamed over it at
-// the end; nothing is left behind on failure.
-std::string WriteAtomically(const fs::path& file, const std::vector<uint8_t>& bytes);
 // An 8-bit paletted PNG file's bytes; empty when libpng cannot make them.
 std::vector<uint8_t> PalettedPng(const std::vector<uint8_t>& pixels, int w, int h, const material::Palette& palette);
-// Writes those bytes to a file atomically, as WriteAtomically does.
+// Writes those bytes to a file through a SafeFile; the problem names the file.
 std::string WritePalettedPng(const fs::path& file, const std::vector<uint8_t>& pixels, int w, int h,
                              const material::Palette& palette);
 

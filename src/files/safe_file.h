@@ -1,0 +1,59 @@
+// Writing a file whole or not at all: the bytes go to a temporary file
+// beside the target, which is flushed to disk and renamed over the target
+// only when everything was written.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+
+// The output file, open for writing. A symbolic link is followed to the
+// file it names (the temporary goes beside that file, so the link stays a
+// link); an existing output that is not a regular file (a folder, device,
+// FIFO or socket) is refused and left as it is. Every problem is one line
+// that starts with the name given.
+//
+//   SafeFile out(path);
+//   out.Write(chunk, n);  ... as often as needed
+//   std::string problem = out.Commit();  // or Abort(), or let it go
+//
+// A SafeFile that is neither committed nor aborted removes its temporary
+// when it goes, leaving the old file (or none) as it was.
+class SafeFile {
+ public:
+  explicit SafeFile(const std::filesystem::path& file);
+  ~SafeFile();
+  SafeFile(const SafeFile&) = delete;
+  SafeFile& operator=(const SafeFile&) = delete;
+
+  // Appends bytes; false once anything has failed (then problem() says what
+  // and later writes do nothing).
+  bool Write(const void* data, size_t size);
+  bool Write(std::span<const uint8_t> bytes) { return Write(bytes.data(), bytes.size()); }
+  // Flushes the bytes to disk and puts the file in place. Returns an empty
+  // string, or the problem; on failure nothing is left behind.
+  std::string Commit();
+  // Drops what was written; the target stays as it was.
+  void Abort();
+  // The first problem met (opening included), or an empty string.
+  const std::string& problem() const { return problem_; }
+  bool ok() const { return problem_.empty(); }
+  // Where the bytes end up: the target with symbolic links followed.
+  const std::filesystem::path& target() const { return target_; }
+
+ private:
+  void Fail(const std::string& what);
+  void Fail(const std::string& what, int error);
+
+  std::filesystem::path name_;       // as given, for the messages
+  std::filesystem::path target_;     // the regular file to replace or create
+  std::filesystem::path temporary_;  // beside target_, while open
+  int fd_ = -1;
+  std::string problem_;
+};
+
+// The whole of `bytes` to `file` through a SafeFile: an empty string, or
+// the problem naming the file.
+std::string WriteFileSafely(const std::filesystem::path& file, std::span<const uint8_t> bytes);
