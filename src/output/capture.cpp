@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "files/safe_file.h"
 #include "output/output.h"
 #include "platform/platform.h"
 
@@ -32,7 +33,12 @@ bool WriteAt(std::FILE* f, long offset, const uint8_t* bytes, size_t size) {
 }  // namespace
 
 FrameCapture::FrameCapture(std::filesystem::path dir) : dir_(std::move(dir)) {
-  wav_ = std::fopen((dir_ / "music.wav").c_str(), "wb");
+  // Written in place (its header is rewritten at the end), through a
+  // symbolic link; anything but a regular file is refused.
+  std::filesystem::path target;
+  if (const std::string problem = OutputTarget(dir_ / "music.wav", target); !problem.empty())
+    throw OutputError(problem);
+  wav_ = std::fopen(target.c_str(), "wb");
   if (!wav_) WavFailed(errno);
   // Unbuffered: a tick's samples are on disk, or their write failed, before
   // the next tick; so a failure is known at the tick it belongs to.

@@ -9,7 +9,9 @@
 
 class FrameCapture {
  public:
-  // Starts music.wav in the existing folder `dir`; throws OutputError.
+  // Starts music.wav in the existing folder `dir` (through a symbolic link;
+  // a folder, device, FIFO or socket of that name is refused); throws
+  // OutputError.
   explicit FrameCapture(std::filesystem::path dir);
   // Closes music.wav if still open; a failure then goes unsaid.
   ~FrameCapture();

@@ -20,6 +20,7 @@ extern "C" {
 #include <system_error>
 #include <vector>
 
+#include "files/safe_file.h"
 #include "platform/layout.h"
 #include "platform/platform.h"
 
@@ -170,10 +171,14 @@ struct VideoRecorder::Impl {
   void Open(const RecordOptions& options) {
     const Format* f = FindFormat(options);
     if (!f || !Usable(*f)) Fail("cannot record to this format");
-    // The file is renamed into place at the end: a folder in the way is
-    // found now, not after the whole range is encoded.
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) throw RecordError(name + ": is a folder");
+    // The video goes where the name leads, through a symbolic link; what
+    // is not a regular file is refused now, not when the finished video
+    // cannot take its place.
+    std::filesystem::path target;
+    if (const std::string problem = OutputTarget(file, target); !problem.empty()) throw RecordError(problem);
+    file = target;
+    part = target;
+    part += ".part";
     Check(avformat_alloc_output_context2(&oc, nullptr, f->muxer, part.c_str()), "cannot make the container");
     packet = av_packet_alloc();
     if (!packet) Fail("out of memory");

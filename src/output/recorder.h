@@ -41,8 +41,9 @@ struct RecordError : std::runtime_error {
 
 class VideoRecorder {
  public:
-  // Opens FILE.part for writing; throws RecordError, also when FILE is a
-  // folder (it could not be renamed into place at the end).
+  // Opens FILE.part beside the file FILE leads to (symbolic links are
+  // followed) for writing; throws RecordError, also when FILE is a folder,
+  // a device, a FIFO or a socket.
   explicit VideoRecorder(const RecordOptions& options);
   // A recording not finished is removed.
   ~VideoRecorder();
@@ -54,7 +55,7 @@ class VideoRecorder {
   // RecordError.
   void AddFrame(const uint8_t* rgb, const int16_t* samples);
   // Drains the encoders, finalises the container and renames FILE.part to
-  // FILE. Throws RecordError.
+  // the file FILE leads to. Throws RecordError.
   void Finish();
   // Removes the partial file.
   void Abandon();

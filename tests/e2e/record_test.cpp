@@ -12,8 +12,11 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -317,9 +320,13 @@ TEST(Record, OutputsThatCannotBeWritten) {
        nullptr, false},
       {{"--record", "OUT/plain/show.mp4"}, 1, "OUT/plain/show.mp4: cannot write (Not a directory)", nullptr},
       {{"--record", "OUT/none/show.mp4"}, 1, "OUT/none/show.mp4: cannot write (No such file or directory)", nullptr},
-      // Found before the first frame, not when the finished file cannot
-      // take its name.
-      {{"--record", "OUT/folder.mp4"}, 1, "OUT/folder.mp4: is a folder", nullptr},
+      // Found before the first frame, not when the finished video cannot
+      // take its place.
+      {{"--record", "OUT/folder.mp4"}, 1, "OUT/folder.mp4: cannot write: it is a folder, not a regular file",
+       nullptr},
+      {{"--record", "OUT/fifo.mp4"}, 1, "OUT/fifo.mp4: cannot write: it is a FIFO, not a regular file", nullptr},
+      {{"--capture", "OUT/frames"}, 1, "OUT/frames/music.wav: cannot write: it is a FIFO, not a regular file",
+       nullptr},
       {{"--capture", "/proc"}, 1, "/proc/music.wav: cannot write", nullptr},
       {{"--capture", "OUT/plain/frames"}, 1, "cannot make the capture folder", nullptr},
       // A file size limit fails like a full disk.
@@ -329,7 +336,11 @@ TEST(Record, OutputsThatCannotBeWritten) {
   for (const Case& c : cases) {
     const auto dir = e2e::TempDir("record_errors");
     std::ofstream(dir / "plain") << "a plain file\n";
-    fs::create_directory(dir / "folder.mp4");
+    fs::create_directories(dir / "folder.mp4");
+    fs::create_directories(dir / "frames");
+    ASSERT_EQ(mkfifo((dir / "fifo.mp4").c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo((dir / "frames" / "music.wav").c_str(), 0644), 0);
+    const std::set<fs::path> fixture = {"plain", "folder.mp4", "fifo.mp4", "frames"};
     std::vector<std::string> args;
     if (c.shell) args = {"-c", c.shell, SEITSEMAN_BIN};
     args.insert(args.end(), {"--data", SEITSEMAN_DATA_DIR, "--part", "7"});
@@ -347,9 +358,27 @@ TEST(Record, OutputsThatCannotBeWritten) {
       EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
     }
     for (const auto& entry : fs::directory_iterator(dir))
-      EXPECT_TRUE(entry.path().filename() == "plain" || entry.path().filename() == "folder.mp4")
-          << "left behind: " << entry.path();
+      EXPECT_TRUE(fixture.count(entry.path().filename())) << "left behind: " << entry.path();
+    for (const auto& entry : fs::directory_iterator(dir / "frames"))
+      EXPECT_EQ(entry.path().filename(), "music.wav") << "left behind: " << entry.path();
   }
+}
+
+// A video named by a symbolic link is written where the link leads; the link
+// stays a link.
+TEST(Record, ThroughASymbolicLink) {
+  const auto dir = e2e::TempDir("record_link");
+  fs::create_directories(dir / "videos");
+  fs::create_symlink("videos/real.mkv", dir / "link.mkv");
+  const auto r = Show({"--data", SEITSEMAN_DATA_DIR, "--part", "7", "--to", "3", "--record",
+                       (dir / "link.mkv").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::is_symlink(dir / "link.mkv"));
+  Video v;
+  ASSERT_TRUE(ReadVideo(dir / "videos" / "real.mkv", 0, v));
+  EXPECT_EQ(v.frame_pts.size(), 3u);
+  EXPECT_FALSE(fs::exists(dir / "videos" / "real.mkv.part"));
+  EXPECT_FALSE(fs::exists(dir / "link.mkv.part"));
 }
 
 // A frame that cannot be written stops the capture: the frames before it
