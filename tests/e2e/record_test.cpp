@@ -271,7 +271,13 @@ TEST(Record, StopSignalsLeaveAPlayableFileUpToThatTick) {
     SCOPED_TRACE(std::string(c.signal) + (c.capture ? " capture" : " record"));
     const auto dir = e2e::TempDir("record_interrupt");
     const fs::path out = dir / (c.capture ? "frames" : "cut.mp4");
-    const auto r = e2e::Run("timeout", {"--preserve-status", "-s", c.signal, "3", SEITSEMAN_BIN, "--data",
+    // The signal comes once the progress has passed tick 300, whatever the
+    // machine's pace; the creatures and the tunnel run on to tick 1400.
+    const char* script =
+        "sig=$1; shift; \"$@\" 2>\"$0.err\" & pid=$!; "
+        "while kill -0 $pid 2>/dev/null && ! grep -q 'ing: tick 300' \"$0.err\"; do sleep 0.1; done; "
+        "kill -s $sig $pid; wait $pid; status=$?; cat \"$0.err\" >&2; exit $status";
+    const auto r = e2e::Run("/bin/sh", {"-c", script, (dir / "show").string(), c.signal, SEITSEMAN_BIN, "--data",
                                         SEITSEMAN_DATA_DIR, "--part", "6", c.capture ? "--capture" : "--record",
                                         out.string()});
     std::smatch m;

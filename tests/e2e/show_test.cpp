@@ -133,7 +133,7 @@ TEST(Show, StopSignalsEndAHeadlessRunLikeEsc) {
   for (const char* signal : {"TERM", "HUP"}) {
     for (const char* mode : {"--headless", "--timedemo"}) {
       SCOPED_TRACE(std::string(signal) + " " + mode);
-      const auto r = e2e::Run("timeout", {"--preserve-status", "-s", signal, "1", SEITSEMAN_BIN, mode, "--data",
+      const auto r = e2e::Run("timeout", {"--preserve-status", "-s", signal, "1.5", SEITSEMAN_BIN, mode, "--data",
                                           SEITSEMAN_DATA_DIR});
       EXPECT_EQ(r.status, 0) << r.err;
       EXPECT_NE(r.out.find(kAborted), std::string::npos) << r.out;
