@@ -326,6 +326,7 @@ TEST(Record, OutputsThatCannotBeWritten) {
        nullptr, false},
       {{"--record", "OUT/plain/show.mp4"}, 1, "OUT/plain/show.mp4: cannot write (Not a directory)", nullptr},
       {{"--record", "OUT/none/show.mp4"}, 1, "OUT/none/show.mp4: cannot write (No such file or directory)", nullptr},
+      {{"--record", "/sys/show.mp4"}, 1, "/sys/show.mp4: cannot write (", nullptr},  // a folder nobody may write in
       // Found before the first frame, not when the finished video cannot
       // take its place.
       {{"--record", "OUT/folder.mp4"}, 1, "OUT/folder.mp4: cannot write: it is a folder, not a regular file",
