@@ -27,6 +27,7 @@ struct ShowOptions {
   int record_width = 0;          // --size; 0: the default
   int record_height = 0;
   bool lossless = false;
+  int quality = -1;              // --quality; -1: the format's default
 };
 
 // Parses the command line. Returns an exit status when the program should

@@ -138,6 +138,13 @@ void SafeFile::Abort() {
   Fail("not written");
 }
 
+std::string OutputTarget(const fs::path& file, fs::path& target) {
+  mode_t mode = 0;
+  bool exists = false;
+  const std::string problem = Resolve(file, target, mode, exists);
+  return problem.empty() ? problem : file.string() + ": " + problem;
+}
+
 std::string WriteFileSafely(const fs::path& file, std::span<const uint8_t> bytes, Durability durability) {
   SafeFile out(file, durability);
   out.Write(bytes);

@@ -64,6 +64,13 @@ class SafeFile {
   std::string problem_;
 };
 
+// Where the bytes for `file` belong, for a writer that cannot go through a
+// SafeFile (one that seeks back, or renames its own temporary): the regular
+// file it names, symbolic links followed, existing or not. An empty string
+// with `target` set, or the problem as SafeFile says it (a folder, device,
+// FIFO or socket is refused).
+std::string OutputTarget(const std::filesystem::path& file, std::filesystem::path& target);
+
 // The whole of `bytes` to `file` through a SafeFile: an empty string, or
 // the problem naming the file.
 std::string WriteFileSafely(const std::filesystem::path& file, std::span<const uint8_t> bytes,
