@@ -39,7 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(k.code == 27 || k.code == 32 || k.code == 13 || (k.code >= 33 && k.code < 127));
   }
   if (!o.capture.empty() || o.timedemo || !o.keys.empty()) FUZZ_CHECK(o.headless);
-  // The scripted keys read back the way they were written.
+  // The scripted keys read back the way they were written (an empty list is
+  // no list: it is refused as a command line).
+  if (o.keys.empty()) return 0;
   std::string list;
   for (const ScriptedKey& k : o.keys) {
     if (!list.empty()) list += ',';
