@@ -33,6 +33,7 @@ std::string Footer() {
     "  F11, Alt+Enter   full screen on and off\n"
     "  F12              saves a screenshot seitseman-NNNN.png in the folder the show was started in\n"
     "  Closing the window, Ctrl+C, SIGTERM and SIGHUP end the show like Esc.\n"
+    "\n"
     "With --study instead: Space pause and play; Right and Left one frame on or back (playing:\n"
     "  5 seconds), with Shift 10 seconds; Page Down the next part, Page Up this part's start;\n"
     "  Home and End the first and last frame; 1 to 7 a part; - and + (or [ and ]) the speed;\n"

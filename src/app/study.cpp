@@ -21,7 +21,6 @@ constexpr int kRunThrough = kTicksPerSecond;
 // to every so many ticks (a tenth of a second or so).
 constexpr int kPumpTicks = 256;
 
-
 std::string SpeedText(double speed) {
   if (speed >= 1) return std::to_string(static_cast<int>(speed)) + "x";
   return "1/" + std::to_string(static_cast<int>(1 / speed + 0.5)) + "x";
@@ -48,7 +47,8 @@ int StudyPlatform::Run() {
     run_part_ = part;
     restoring_ = prepared_;
     try {
-      return RunShow(part, part <= 4 ? 1 : part);
+      // The parts that load together load as in the whole show.
+      return RunShow(part, PartNumbered(part).loads_early ? 1 : part);
     } catch (const Restart& restart) {
       part = restart.part;
     }
@@ -117,11 +117,12 @@ void StudyPlatform::PartStarted(int part) {
       throw std::logic_error("study: part " + std::to_string(part) + " began at tick " + std::to_string(tick_) +
                              ", not at tick " + std::to_string(PartStartTick(part)) + " as the timeline has it");
     }
-    if (!c.known) Take(c);
+    // A part loaded just before it plays starts from its loading point.
+    if (!c.known && PartNumbered(part).loads_early) Take(c);
   } else if (restoring_ && part == run_part_) {
-    // The parts loaded at the start got what they inherit at loading; the
-    // part to be shown now gets the state the parts before it left.
-    if (part <= 4) Put(c);
+    // The parts loaded together got what they inherit at loading; the part
+    // to be shown now gets the state the parts before it left.
+    if (c.known) Put(c);
     restoring_ = false;
   }
 }

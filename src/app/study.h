@@ -7,9 +7,11 @@
 // the display is the frame standing at the tick the player is at. A seek
 // forward lets the show run at once, drawing without showing; a seek back
 // (or into a later part) starts the show again at the part the target lies
-// in, with the state that part inherits put back as it stood when the part
-// began in the first pass, and runs on from there. The first pass goes
-// through the whole show once at start, so that every part's start is known.
+// in, with what that part inherits put back as the first pass found it
+// where the part began to load (the parts that load together: where the
+// first of them began to load and where the part began to play), and runs
+// on from there. The first pass goes through the whole show once at start,
+// so that every part's start is known.
 #pragma once
 
 #include <array>
@@ -122,6 +124,8 @@ class StudyPlatform : public Platform {
   std::array<uint8_t, kPaletteBytes> frame_palette_{};
   std::array<uint8_t, kPaletteBytes> shown_palette_{};  // last given to the display
   bool palette_shown_ = false;
-  std::array<Checkpoint, kPartCount + 1> loading_;  // parts 1, 5, 6, 7 (1: the start)
+  // Where the parts begin to load (those that load together: the first of
+  // them) and where the parts that load together begin to play.
+  std::array<Checkpoint, kPartCount + 1> loading_;
   std::array<Checkpoint, kPartCount + 1> started_;
 };

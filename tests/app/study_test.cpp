@@ -10,11 +10,16 @@ namespace {
 class Study : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    if (!HoldsShowData(SEITSEMAN_DATA_DIR)) return;
     SetDataDir(SEITSEMAN_DATA_DIR);
     reference_ = new std::vector<uint64_t>(WholeShowDigests());
   }
+  void SetUp() override {
+    if (!reference_) GTEST_SKIP() << "no show data in " << SEITSEMAN_DATA_DIR;
+  }
   static void TearDownTestSuite() {
     delete reference_;
+    reference_ = nullptr;
     SetDataDir(".");
   }
 

@@ -1,23 +1,42 @@
 // The music of the study timeline: wherever the player stands, the samples
-// played next are the ones a capture holds for that tick.
+// played next are the ones a capture gets for that tick.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "platform/headless.h"
 #include "platform/music.h"
+#include "platform/output_sink.h"
 
 namespace {
 
 constexpr int kTick = kSamplesPerTick;
 const std::filesystem::path kModule = std::filesystem::path(SEITSEMAN_DATA_DIR) / "ltanssi.xm";
 
-// `ticks` ticks of the module as a capture renders them, from the start.
+// `ticks` ticks of music as a capture gets them: through the headless
+// platform, tick by tick from the start of the show.
 std::vector<int16_t> Captured(int ticks) {
-  MusicPlayer player;
-  EXPECT_EQ(player.Load(kModule), "");
-  std::vector<int16_t> samples(size_t(ticks) * kTick * 2);
-  for (int t = 0; t < ticks; ++t) player.Render(samples.data() + size_t(t) * kTick * 2, kTick);
-  return samples;
+  struct Music : OutputSink {
+    std::vector<int16_t> samples;
+    bool WantsSamples() const override { return true; }
+    void MusicMissing(const std::string& problem) override { ADD_FAILURE() << problem; }
+    void PartStarted(int) override {}
+    void Presented() override {}
+    AfterTick Tick(int, const uint8_t*, const uint8_t*, const int16_t* s) override {
+      samples.insert(samples.end(), s, s + 2 * kTick);
+      return AfterTick::kGoOn;
+    }
+    void Finish(bool) override {}
+  };
+  auto sink = std::make_unique<Music>();
+  Music& music = *sink;
+  HeadlessOptions options;
+  options.module = kModule;
+  HeadlessPlatform headless(options, std::move(sink));
+  headless.StartMusic();
+  headless.StartClock([] {}, kTicksPerSecond);
+  for (int t = 0; t < ticks; ++t) headless.Idle();
+  return music.samples;
 }
 
 // What the audio device gets for one second from now, in its own buffer size.
@@ -30,6 +49,7 @@ std::vector<int16_t> PlayOneSecond(MusicTimeline& music) {
 }
 
 TEST(MusicTimeline, PlaysEachTicksOwnSamples) {
+  if (!std::filesystem::is_regular_file(kModule)) GTEST_SKIP() << "no " << kModule;
   constexpr int kTicks = 300;
   const std::vector<int16_t> captured = Captured(kTicks);
   MusicTimeline music(kModule, kTicks);
