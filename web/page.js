@@ -380,7 +380,8 @@
 
   // ---- Statistics for the curious and for tests -------------------------
 
-  const stats = { navigationToFirstFrameMs: null, startToFirstFrameMs: null, startedAt: null, parts: {} };
+  const stats = { navigationToFirstFrameMs: null, startToFirstFrameMs: null, startedAt: null, parts: {},
+                  startToStudyMs: null };
   let currentPart = 0;
 
   function summary(list) {
@@ -464,6 +465,10 @@
     // "paused" while paused.
     studyAt(tick, text) {
       const fields = text.split(/ {2,}/);
+      if (stats.startToStudyMs === null && stats.startedAt !== null) {
+        stats.startToStudyMs = performance.now() - stats.startedAt;
+      }
+      startScreen.hidden = true;
       study.tick = tick;
       study.moment = fields[0];
       study.paused = fields.includes('paused');
@@ -499,7 +504,8 @@
       const parts = {};
       for (const [part, list] of Object.entries(stats.parts)) parts[part] = summary(list);
       return { navigationToFirstFrameMs: stats.navigationToFirstFrameMs,
-               startToFirstFrameMs: stats.startToFirstFrameMs, parts,
+               startToFirstFrameMs: stats.startToFirstFrameMs, parts, startToStudyMs: stats.startToStudyMs,
+               studyMusic: study.sounding,
                clock: clock.audioZero !== null ? 'audio' : 'page' };
     },
   };
@@ -623,7 +629,11 @@
   function run() {
     started = true;
     running = true;
-    startScreen.hidden = true;
+    // Study mode first runs through the whole show unseen: the start screen
+    // says so until the player stands at its first frame.
+    startScreen.hidden = !studying;
+    progress.hidden = true;
+    statusLine.textContent = 'getting every part ready…';
     setState('running');
     layout();
     Module.callMain(showArguments());

@@ -59,8 +59,7 @@ std::string JsonString(const std::string& text) {
 WebPlatform::WebPlatform(WebOptions options) : options_(std::move(options)), rgba_(kScreenBytes) {
   g_running = this;
   if (options_.headless) return;
-  std::string json = "{\"study\":" + std::string(options_.study ? "true" : "false") +
-                     ",\"ticks\":" + std::to_string(options_.timeline_ticks) + ",\"commands\":{";
+  std::string json = "{\"ticks\":" + std::to_string(options_.timeline_ticks) + ",\"commands\":{";
   // The numbers of the commands the page's controls give (web_study).
   using C = StudyCommand;
   const std::pair<const char*, C> commands[] = {{"playPause", C::kPlayPause}, {"forward", C::kForward},

@@ -313,12 +313,17 @@ async function studyMode(tab, base, parts) {
   const moments = [[2, 100], [5, 600], [7, 50]].filter(([p, t]) => frames[p] >= t).map(([p, t]) => `${p}:${t}`);
   check(moments.length >= 3, `moments in three parts: ${moments.join(', ')}`);
   const open = async (hash) => {
+    // A new document each time: another hash alone would stay in the page.
+    await tab.send('Page.navigate', { url: 'about:blank' });
     await tab.open(`${base}/index.html#${hash}`);
     await tab.waitFor('document.body.dataset.state === "ready"', 60000);
     await tab.key('Enter', 'Enter', 13, '\r');
   };
   for (const m of moments) {
     await open(m);
+    check(await tab.waitFor('document.body.dataset.state === "running" && ' +
+      `getComputedStyle(document.getElementById('start')).display !== 'none'`, 5000),
+      'the start screen stays while the player gets ready');
     const there = await tab.waitFor(`${kPaused} && document.body.dataset.moment === "${m}"`, 120000);
     const tick = Number(await tab.eval('document.body.dataset.tick'));
     if (!there) {
@@ -328,6 +333,7 @@ async function studyMode(tab, base, parts) {
     const differ = await comparePicture(tab, referenceFrame(1, tick));
     check(differ === 0 && (await tab.eval('location.hash')) === `#${m}`,
       `#${m} opens paused at timeline tick ${tick}: ${differ} pixels differ from the native frame`);
+    console.log(`time: start to the first frame at #${m} ${(await tab.eval('ShowPage.report().startToStudyMs')).toFixed(0)} ms`);
   }
 
   // The bar: set where it stands and let go, as a drag ends.
@@ -345,6 +351,13 @@ async function studyMode(tab, base, parts) {
     const differ = ok ? await comparePicture(tab, referenceFrame(1, tick)) : -1;
     check(ok && differ === 0, `a seek through the bar to tick ${tick}: ${differ} pixels differ from the native frame`);
   }
+
+  // An address edited in the page goes to its moment.
+  await tab.eval(`location.hash = '#3:20'`);
+  check(await tab.waitFor(`${kPaused} && document.body.dataset.moment === "3:20"`, 10000),
+    'a hash set in the page seeks to its moment');
+  await barSeek(310);
+  await arrived(310);
 
   // The keys, and the address following the moment while paused.
   const at = async () => tab.eval('({ tick: Number(document.body.dataset.tick), moment: document.body.dataset.moment, ' +
@@ -364,8 +377,13 @@ async function studyMode(tab, base, parts) {
   await tab.key(' ', 'Space', 32, ' ');
   check(await tab.waitFor(`document.body.dataset.paused === "false" && Number(document.body.dataset.tick) > ${now.tick + 10}`, 10000),
     'Space plays on');
+  check(await tab.waitFor('ShowPage.report().studyMusic', 5000), 'the music sounds while playing at normal speed');
+  await tab.key('-', 'Minus', 189, '-');
+  check(await tab.waitFor('!ShowPage.report().studyMusic && document.getElementById("speed").textContent === "1/2x"', 5000),
+    'slower, the music is silent');
   await tab.key(' ', 'Space', 32, ' ');
   check(await tab.waitFor(kPaused, 5000), 'Space pauses again');
+  await tab.key('+', 'Equal', 187, '+');
 
   // Seek times: twenty seeks through the bar, back and forth over the show.
   const already = await tab.eval('ShowPage.seekTimes().length');
@@ -405,6 +423,12 @@ async function wrongAddress(tab, base) {
   check(await tab.waitFor('document.body.dataset.state === "ended"', 30000), 'a wrong part in the address ends the run');
   const text = await tab.eval(`document.getElementById('console').textContent`);
   check(text.includes("'--part 9' is not understood"), `the page says why: ${JSON.stringify(text.trim())}`);
+  await tab.open(`${base}/index.html#9:1`);
+  await tab.waitFor('document.body.dataset.state === "ready"', 60000);
+  await tab.key('Enter', 'Enter', 13, '\r');
+  check(await tab.waitFor('document.body.dataset.state === "ended"', 30000), 'a wrong moment in the address ends the run');
+  const moment = await tab.eval(`document.getElementById('console').textContent`);
+  check(moment.includes("'9:1' is not a moment"), `the page says why: ${JSON.stringify(moment.trim())}`);
 }
 
 async function wholeShow(tab, base, parts) {
