@@ -389,7 +389,7 @@ async function studyMode(tab, base, parts) {
   const already = await tab.eval('ShowPage.seekTimes().length');
   let reached = 0;
   for (let i = 0; i < 20; i++) {
-    const tick = 1 + ((i * 2663 + 977) % ticks);
+    const tick = 1 + Math.floor((((i + 1) * 0.6180339887) % 1) * ticks);  // spread over the whole show
     await barSeek(tick);
     if (await arrived(tick)) reached++;
   }
