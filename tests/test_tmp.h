@@ -23,3 +23,12 @@ inline struct SeitsemanTestTmpCleaner {
 } seitseman_test_tmp_cleaner;
 
 #define SEITSEMAN_TEST_TMP SeitsemanTestTmp()
+
+// An empty folder of that name in the scratch folder, made afresh (a test's
+// fixture calls it in SetUp).
+inline std::filesystem::path FreshTestDir(const std::string& name) {
+  const std::filesystem::path dir = std::filesystem::path(SeitsemanTestTmp()) / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}

@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
       o.record.height = options.record_height;
       o.record.aspect = !options.no_aspect;
       o.record.lossless = options.lossless;
+      o.record.quality = options.quality;
       o.expected_ticks = ShowTicks(options.part);
       for (const Part& p : kParts) o.part_names.push_back(p.name);
       if (!o.record.file.empty()) {

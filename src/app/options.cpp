@@ -71,6 +71,7 @@ constexpr ValueNeed kValueNeeds[] = {
     {"--keys", "a list of TICK:KEY pairs, such as 120:esc,400:space"},
     {"--capture", "a folder"}, {"--from", "a tick number"}, {"--to", "a tick number"},
     {"--record", "a file name ending in .mp4, .mkv or .webm"}, {"--size", "a size such as 1280x960"},
+    {"--quality", "a number"},
     {"--at", "a moment: a tick, or PART:TICK such as 5:600"},
 };
 
@@ -155,11 +156,14 @@ std::optional<int> ParseOptions(int argc, char** argv, ShowOptions& o) {
       {"--part", 1, kPartCount, part_range.c_str(), &o.part},
       {"--from", 1, INT_MAX, "of 1 or more", &o.from},
       {"--to", 1, INT_MAX, "of 1 or more", &o.to},
+      // The widest range of the encoders; the recorder checks each format's own.
+      {"--quality", 0, 63, "from 0 to 63", &o.quality},
   };
   NumberOption& scale = numbers[0];
   NumberOption& part = numbers[1];
   NumberOption& from = numbers[2];
   NumberOption& to = numbers[3];
+  NumberOption& quality = numbers[4];
 
   auto* data_option = app.add_option("--data", data, "read the data files from DIR (default: see Data below)")
                           ->type_name("DIR");
@@ -187,9 +191,17 @@ std::optional<int> ParseOptions(int argc, char** argv, ShowOptions& o) {
   auto* size_option = app.add_option("--size", size, "the video's size (even numbers; default 1280x960)")
                           ->type_name("WxH");
   auto* lossless_option = app.add_flag("--lossless", o.lossless, "with --record to .mkv: FFV1 and FLAC");
-  from.option =
-      app.add_option("--from", from.text, "first tick to capture or record (default 1)")->type_name("T");
-  to.option = app.add_option("--to", to.text, "last tick to capture or record (default: the end of the show)")
+  quality.option = app.add_option("--quality", quality.text,
+                                  "with --record: the encoder's constant quality, lower is better and larger "
+                                  "(H.264 0 to 51, default 16; VP9 0 to 63, default 20)")
+                       ->type_name("N");
+  from.option = app.add_option("--from", from.text,
+                               "headless: first tick to capture, record or time (default 1; the show still "
+                               "plays from the start of the part)")
+                    ->type_name("T");
+  to.option = app.add_option("--to", to.text,
+                             "headless: last tick to capture, record or time; the run ends after it as after Esc "
+                             "(default: the end of the show)")
                   ->type_name("T");
   app.add_flag("--timedemo", o.timedemo, "headless; print per part milliseconds per frame");
   auto* study_option = app.add_flag("--study", o.study,
@@ -225,12 +237,17 @@ std::optional<int> ParseOptions(int argc, char** argv, ShowOptions& o) {
       const std::string problem = ParseKeys(keys, o.keys);
       if (!problem.empty()) throw UsageError{"--keys: " + problem};
     }
-    if ((from.option->count() || to.option->count()) && capture.empty() && record.empty())
-      throw UsageError{"--from and --to go with --capture or --record"};
+    const bool headless = o.headless || o.timedemo || !capture.empty() || !record.empty() || !o.keys.empty();
+    if ((from.option->count() || to.option->count()) && !headless)
+      throw UsageError{"--from and --to go with a headless run: --headless, --timedemo, --capture or --record"};
     if (o.from > o.to)
       throw UsageError{"--from " + std::to_string(o.from) + " is after --to " + std::to_string(o.to)};
-    if ((size_option->count() || lossless_option->count()) && record.empty())
-      throw UsageError{std::string(size_option->count() ? "--size" : "--lossless") + " goes with --record"};
+    if ((size_option->count() || lossless_option->count() || quality.option->count()) && record.empty())
+      throw UsageError{std::string(size_option->count()       ? "--size"
+                                   : lossless_option->count() ? "--lossless"
+                                                              : "--quality") +
+                       " goes with --record"};
+    if (quality.option->count() && o.lossless) throw UsageError{"--quality does not go with --lossless"};
     if (at_option->count()) {
       if (!o.study) throw UsageError{"--at goes with --study"};
       if (at.empty() || at.rfind("--", 0) == 0) throw UsageError{NeedsValue("--at")};

@@ -28,8 +28,9 @@ struct ShowOptions {
   int record_width = 0;          // --size; 0: the default
   int record_height = 0;
   bool lossless = false;
-  bool study = false;  // the study player in a window
-  int at = 0;          // --at: the timeline tick it opens paused at (0: plays from the start)
+  int quality = -1;              // --quality; -1: the format's default
+  bool study = false;            // the study player in a window
+  int at = 0;                    // --at: the timeline tick it opens paused at (0: plays from the start)
 };
 
 // Parses the command line. Returns an exit status when the program should

@@ -62,7 +62,7 @@ std::string Resolve(const fs::path& file, fs::path& target, mode_t& mode, bool& 
 
 }  // namespace
 
-SafeFile::SafeFile(const fs::path& file) : name_(file) {
+SafeFile::SafeFile(const fs::path& file, Durability durability) : name_(file), durability_(durability) {
   mode_t mode = 0;
   bool exists = false;
   if (std::string p = Resolve(file, target_, mode, exists); !p.empty()) {
@@ -115,7 +115,7 @@ bool SafeFile::Write(const void* data, size_t size) {
 std::string SafeFile::Commit() {
   if (ok() && fd_ < 0) Fail("is already finished");
   if (ok()) {
-    if (::fsync(fd_) != 0) Fail("cannot write", errno);
+    if (durability_ == Durability::kSynced && ::fsync(fd_) != 0) Fail("cannot write", errno);
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) Fail("cannot write", errno);
@@ -138,8 +138,15 @@ void SafeFile::Abort() {
   Fail("not written");
 }
 
-std::string WriteFileSafely(const fs::path& file, std::span<const uint8_t> bytes) {
-  SafeFile out(file);
+std::string OutputTarget(const fs::path& file, fs::path& target) {
+  mode_t mode = 0;
+  bool exists = false;
+  const std::string problem = Resolve(file, target, mode, exists);
+  return problem.empty() ? problem : file.string() + ": " + problem;
+}
+
+std::string WriteFileSafely(const fs::path& file, std::span<const uint8_t> bytes, Durability durability) {
+  SafeFile out(file, durability);
   out.Write(bytes);
   return out.Commit();
 }

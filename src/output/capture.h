@@ -9,7 +9,9 @@
 
 class FrameCapture {
  public:
-  // Starts music.wav in the existing folder `dir`; throws OutputError.
+  // Starts music.wav in the existing folder `dir` (through a symbolic link;
+  // a folder, device, FIFO or socket of that name is refused); throws
+  // OutputError.
   explicit FrameCapture(std::filesystem::path dir);
   // Closes music.wav if still open; a failure then goes unsaid.
   ~FrameCapture();
@@ -18,10 +20,11 @@ class FrameCapture {
 
   // Tick `tick`: the screen as 320 x 200 RGB and kSamplesPerTick stereo
   // sample frames. The frame is written first, so music.wav never holds a
-  // tick whose frame is missing. Throws OutputError.
+  // tick whose frame is missing; when the music cannot be written the frame
+  // is removed again. Throws OutputError.
   void Add(int tick, const uint8_t* rgb, const int16_t* samples);
-  // Writes the sizes into music.wav's header and closes it (once; later calls
-  // do nothing). Throws OutputError.
+  // Cuts music.wav back to the ticks written whole, writes the sizes into its
+  // header and closes it (once; later calls do nothing). Throws OutputError.
   void Close();
 
  private:

@@ -4,6 +4,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <iterator>
+#include <string>
+#include <system_error>
 
 #include "output/capture.h"
 #include "output/progress.h"
@@ -12,16 +15,55 @@
 
 namespace {
 
-volatile std::sig_atomic_t g_interrupted = 0;
+// The stop signal caught (0: none yet).
+volatile std::sig_atomic_t g_stop_signal = 0;
 
-void OnOutputInterrupt(int) {
-  g_interrupted = 1;
-  std::signal(SIGINT, SIG_DFL);  // a second Ctrl+C ends the program at once
+void OnStopSignal(int signal) {
+  g_stop_signal = signal;
+  std::signal(signal, SIG_DFL);  // a second one ends the program at once
+}
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+const char* SignalName(int signal) {
+  switch (signal) {
+    case SIGINT:
+      return "Ctrl+C";
+    case SIGTERM:
+      return "SIGTERM";
+    default:
+      return "SIGHUP";
+  }
 }
 
 }  // namespace
 
-ShowOutput::ShowOutput(OutputOptions options) : options_(std::move(options)) {
+// While a headless run's output exists: Ctrl+C, SIGTERM and SIGHUP are
+// caught, to end the show as after Esc, and SIGXFSZ is ignored, so that a
+// write over the file size limit fails (EFBIG) and is reported like a full
+// disk. The handlers found are put back at the end.
+class StopSignals {
+ public:
+  StopSignals() {
+    g_stop_signal = 0;
+    for (size_t i = 0; i < std::size(kStopSignals); ++i) previous_[i] = std::signal(kStopSignals[i], OnStopSignal);
+    previous_xfsz_ = std::signal(SIGXFSZ, SIG_IGN);
+  }
+  ~StopSignals() {
+    for (size_t i = 0; i < std::size(kStopSignals); ++i) std::signal(kStopSignals[i], previous_[i]);
+    std::signal(SIGXFSZ, previous_xfsz_);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  using Handler = void (*)(int);
+  Handler previous_[std::size(kStopSignals)] = {};
+  Handler previous_xfsz_ = SIG_DFL;
+};
+
+ShowOutput::ShowOutput(OutputOptions options)
+    : options_(std::move(options)), signals_(std::make_unique<StopSignals>()) {
   if (!options_.capture_dir.empty()) capture_ = std::make_unique<FrameCapture>(options_.capture_dir);
   if (!options_.record.file.empty()) {
     try {
@@ -33,18 +75,13 @@ ShowOutput::ShowOutput(OutputOptions options) : options_(std::move(options)) {
   }
   progress_ = std::make_unique<Progress>(options_.progress, recorder_ != nullptr,
                                          Progress::Range{options_.from, options_.to, options_.expected_ticks});
-  if (options_.timedemo) timing_ = std::make_unique<TimingReport>();
-  if (Writes()) {
-    rgb_.resize(3 * kScreenBytes);
-    g_interrupted = 0;
-    std::signal(SIGINT, OnOutputInterrupt);
-    handles_interrupt_ = true;
-  }
+  if (options_.timedemo) timing_ = std::make_unique<TimingReport>(options_.from, options_.to);
+  if (Writes()) rgb_.resize(3 * kScreenBytes);
 }
 
 ShowOutput::~ShowOutput() {
   capture_.reset();
-  if (handles_interrupt_) std::signal(SIGINT, SIG_DFL);
+  recorder_.reset();
 }
 
 bool ShowOutput::Writes() const { return !options_.capture_dir.empty() || !options_.record.file.empty(); }
@@ -69,24 +106,27 @@ void ShowOutput::Presented() {
 OutputSink::AfterTick ShowOutput::Tick(int tick, const uint8_t* screen, const uint8_t* palette,
                                        const int16_t* samples) {
   AfterTick after = AfterTick::kGoOn;
-  if (Writes() && !ended_) {
-    if (g_interrupted) {
-      // Ctrl+C: the output ends here, complete, and the show ends as after Esc.
-      End("stopped by Ctrl+C");
-      after = AfterTick::kInterrupted;
-    } else {
-      Write(tick, screen, palette, samples);
+  if (!stop_asked_ && (g_stop_signal || tick > options_.to)) {
+    // A stop signal or the end of the range: the output ends here, complete,
+    // and the show ends as after Esc.
+    stop_asked_ = true;
+    after = AfterTick::kInterrupted;
+    const std::string why = g_stop_signal ? std::string("stopped by ") + SignalName(g_stop_signal) : "";
+    if (Writes() && !ended_) {
+      End(why.empty() ? nullptr : why.c_str());
+    } else if (!why.empty()) {
+      std::fprintf(stderr, "%s at tick %d\n", why.c_str(), tick - 1);
+    } else if (!Writes()) {
+      std::fprintf(stderr, "stopped after tick %d (--to)\n", options_.to);
     }
+  } else if (Writes() && !ended_) {
+    Write(tick, screen, palette, samples);
   }
   if (timing_) timing_->Woke(tick);
   return after;
 }
 
 void ShowOutput::Write(int tick, const uint8_t* screen, const uint8_t* palette, const int16_t* samples) {
-  if (tick > options_.to) {
-    End(nullptr);
-    return;
-  }
   // The music runs from the start of the show; only ticks in range are kept.
   if (tick < options_.from) return;
   if (tick == options_.from) progress_->Started();
@@ -122,7 +162,7 @@ void ShowOutput::End(const char* why) {
   // Both outputs are closed even when one of them fails.
   std::string problem;
   try {
-    if (capture_) capture_->Close();
+    FinishCapture();
   } catch (const OutputError& e) {
     problem = e.what();
   }
@@ -142,6 +182,17 @@ void ShowOutput::End(const char* why) {
     std::fprintf(stderr, " %s ticks %d to %d\n", capture && record ? "hold" : "holds", options_.from, last_tick_);
   }
   if (!problem.empty()) throw OutputError(problem);
+}
+
+void ShowOutput::FinishCapture() {
+  if (!capture_) return;
+  capture_->Close();
+  if (last_tick_ > 0) return;
+  // Nothing in the range was shown: no music.wav without frames.
+  std::error_code ec;
+  std::filesystem::remove(options_.capture_dir / "music.wav", ec);
+  std::fprintf(stderr, "%s: nothing captured, the run ended before tick %d; music.wav removed\n",
+               options_.capture_dir.c_str(), options_.from);
 }
 
 void ShowOutput::FinishRecording() {

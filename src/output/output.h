@@ -3,9 +3,11 @@
 // ShowOutput is the output sink the headless platform hands every tick to.
 //
 // Output that cannot be written (a frame, music.wav, the video) throws
-// OutputError, out of the show's run when it happens during a tick. Ctrl+C
-// during a capture or a recording ends the output there, complete and
-// playable, and asks the platform to end the show as after Esc.
+// OutputError, out of the show's run when it happens during a tick; a file
+// size limit counts as a full disk (SIGXFSZ is ignored while the output
+// exists). Ctrl+C, SIGTERM and SIGHUP end a capture or a recording there,
+// complete and playable, and ask the platform to end the show as after Esc;
+// so does the tick after --to, for any run.
 #pragma once
 
 #include <climits>
@@ -22,7 +24,7 @@
 struct OutputOptions {
   std::filesystem::path capture_dir;  // empty: no capture
   RecordOptions record;               // record.file empty: no recording (same tick range as a capture)
-  int from = 1;                       // the ticks captured or recorded
+  int from = 1;                       // the ticks captured, recorded or timed; the run ends after `to`
   int to = INT_MAX;
   bool timedemo = false;
   bool progress = true;               // progress line on stderr while capturing or recording
@@ -36,6 +38,7 @@ struct OutputError : std::runtime_error {
 
 class FrameCapture;
 class Progress;
+class StopSignals;
 class TimingReport;
 
 class ShowOutput : public OutputSink {
@@ -59,17 +62,18 @@ class ShowOutput : public OutputSink {
   bool Writes() const;
   void Write(int tick, const uint8_t* screen, const uint8_t* palette, const int16_t* samples);
   void End(const char* why);
+  void FinishCapture();
   void FinishRecording();
   void RunFailed();
 
   OutputOptions options_;
+  std::unique_ptr<StopSignals> signals_;  // first in, last out: the handlers outlive the files
   std::unique_ptr<FrameCapture> capture_;
   std::unique_ptr<VideoRecorder> recorder_;
   std::unique_ptr<Progress> progress_;
   std::unique_ptr<TimingReport> timing_;
   std::vector<uint8_t> rgb_;
-  bool ended_ = false;  // past --to, stopped by Ctrl+C, or failed
-  int last_tick_ = 0;   // the last tick written
-  bool handles_interrupt_ = false;
-  bool interrupt_seen_ = false;
+  bool ended_ = false;        // the output is over: past --to, stopped by a signal, or failed
+  bool stop_asked_ = false;   // the platform was asked to end the show
+  int last_tick_ = 0;         // the last tick written
 };

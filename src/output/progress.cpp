@@ -11,6 +11,9 @@
 
 namespace {
 
+// Ten seconds of show between the plain lines of a pipe or a log.
+constexpr int kPlainLineTicks = 10 * kTicksPerSecond;
+
 bool StderrIsTerminal() { return isatty(fileno(stderr)) != 0; }
 
 std::string Clock(double seconds) {
@@ -39,17 +42,20 @@ void Progress::EndLine() {
 
 void Progress::Show(int tick, bool last) {
   if (!enabled_) return;
+  const bool terminal = StderrIsTerminal();
   if (!recording_) {
-    if (tick % 30 == 0 || last) {
-      std::fprintf(stderr, "\rcapturing: tick %d (%d written)", tick, tick - range_.from + 1);
+    // On a terminal one line rewritten every second of show; on a pipe or
+    // in a log a line every ten seconds.
+    if (tick % (terminal ? kTicksPerSecond : kPlainLineTicks) == 0 || last) {
+      std::fprintf(stderr, "%scapturing: tick %d (%d written)%s", terminal ? "\r" : "", tick, tick - range_.from + 1,
+                   terminal ? "" : "\n");
       std::fflush(stderr);
-      line_open_ = true;
+      line_open_ = terminal;
     }
     return;
   }
-  const bool terminal = StderrIsTerminal();
   const auto now = std::chrono::steady_clock::now();
-  if (terminal ? now - last_shown_ < std::chrono::milliseconds(200) && !last : tick % 300 != 0 && !last) return;
+  if (terminal ? now - last_shown_ < std::chrono::milliseconds(200) && !last : tick % kPlainLineTicks != 0 && !last) return;
   last_shown_ = now;
   const int done = tick - range_.from + 1;
   const double wall = std::chrono::duration<double>(now - start_).count();

@@ -1,6 +1,7 @@
-// The progress of a capture or a recording on stderr: for a capture a line
-// rewritten every second of show; for a recording a bar on a terminal (ticks,
-// part, speed, time left) and otherwise a plain line every ten seconds of show.
+// The progress of a capture or a recording on stderr. On a terminal: for a
+// capture a line rewritten every second of show, for a recording a bar
+// (ticks, part, speed, time left). On a pipe or in a log: a plain line every
+// ten seconds of show.
 #pragma once
 
 #include <chrono>

@@ -20,12 +20,14 @@ extern "C" {
 #include <system_error>
 #include <vector>
 
+#include "files/safe_file.h"
 #include "platform/layout.h"
 #include "platform/platform.h"
 
 namespace {
 
-// One container with its codecs.
+// One container with its codecs, and the video encoder's constant quality
+// (CRF): its range and default (none for the lossless one).
 struct Format {
   const char* extension;
   const char* muxer;
@@ -33,13 +35,16 @@ struct Format {
   const char* video;
   const char* audio;
   const char* label;
+  const char* codec_name;  // for messages
+  int quality_max;
+  int quality_default;
 };
 
 constexpr Format kFormats[] = {
-    {".mp4", "mp4", false, "libx264", "aac", ".mp4 (H.264 + AAC)"},
-    {".mkv", "matroska", false, "libx264", "aac", ".mkv (H.264 + AAC)"},
-    {".mkv", "matroska", true, "ffv1", "flac", ".mkv --lossless (FFV1 + FLAC)"},
-    {".webm", "webm", false, "libvpx-vp9", "libopus", ".webm (VP9 + Opus)"},
+    {".mp4", "mp4", false, "libx264", "aac", ".mp4 (H.264 + AAC)", "H.264", 51, 16},
+    {".mkv", "matroska", false, "libx264", "aac", ".mkv (H.264 + AAC)", "H.264", 51, 16},
+    {".mkv", "matroska", true, "ffv1", "flac", ".mkv --lossless (FFV1 + FLAC)", "FFV1", 0, 0},
+    {".webm", "webm", false, "libvpx-vp9", "libopus", ".webm (VP9 + Opus)", "VP9", 63, 20},
 };
 
 bool Usable(const Format& f) {
@@ -96,6 +101,9 @@ std::string CheckRecordFormat(const RecordOptions& options) {
   }
   if (!Usable(*f))
     return name + ": this FFmpeg has no " + f->video + " or " + f->audio + " encoder; available: " + Available();
+  if (options.quality >= 0 && options.quality > f->quality_max)
+    return name + ": --quality for " + f->codec_name + " is 0 to " + std::to_string(f->quality_max) + " (not " +
+           std::to_string(options.quality) + ")";
   return {};
 }
 
@@ -163,6 +171,14 @@ struct VideoRecorder::Impl {
   void Open(const RecordOptions& options) {
     const Format* f = FindFormat(options);
     if (!f || !Usable(*f)) Fail("cannot record to this format");
+    // The video goes where the name leads, through a symbolic link; what
+    // is not a regular file is refused now, not when the finished video
+    // cannot take its place.
+    std::filesystem::path target;
+    if (const std::string problem = OutputTarget(file, target); !problem.empty()) throw RecordError(problem);
+    file = target;
+    part = target;
+    part += ".part";
     Check(avformat_alloc_output_context2(&oc, nullptr, f->muxer, part.c_str()), "cannot make the container");
     packet = av_packet_alloc();
     if (!packet) Fail("out of memory");
@@ -209,14 +225,21 @@ struct VideoRecorder::Impl {
       venc->color_primaries = AVCOL_PRI_BT709;
       venc->color_trc = AVCOL_TRC_IEC61966_2_1;
       venc->color_range = AVCOL_RANGE_MPEG;
+      const std::string crf = std::to_string(options.quality >= 0 ? options.quality : f.quality_default);
       if (std::strcmp(f.video, "libx264") == 0) {
-        // superfast keeps the whole show at twice real time on two cores;
-        // CRF 16 keeps the quality whatever the preset.
-        av_dict_set(&opts, "crf", "16", 0);
+        // superfast keeps the whole show faster than real time on two
+        // cores; the CRF keeps the quality whatever the preset. Memory goes
+        // with the frames in flight, about 8 MB each at 1280 x 960: slice
+        // threads work on one frame together where frame threads would
+        // each hold their own, and one B-frame instead of three holds two
+        // fewer (the file grows by about 6%). The whole show then records in
+        // about 145 MB instead of 216 MB.
+        av_dict_set(&opts, "crf", crf.c_str(), 0);
         av_dict_set(&opts, "preset", "superfast", 0);
+        av_dict_set(&opts, "x264-params", "sliced-threads=1:bframes=1", 0);
       } else {  // VP9
         venc->bit_rate = 0;
-        av_dict_set(&opts, "crf", "20", 0);
+        av_dict_set(&opts, "crf", crf.c_str(), 0);
         av_dict_set(&opts, "deadline", "realtime", 0);
         av_dict_set(&opts, "cpu-used", "6", 0);
         av_dict_set(&opts, "row-mt", "1", 0);

@@ -18,6 +18,7 @@ struct RecordOptions {
   int height = 0;
   bool aspect = true;          // the show's 4:3 picture; false: square pixels
   bool lossless = false;       // .mkv only: FFV1 + FLAC
+  int quality = -1;            // the encoder's constant quality (CRF); -1: the format's default
 };
 
 // The size of the video: the one asked for, or the default of the proportion.
@@ -28,7 +29,8 @@ struct VideoSize {
 VideoSize RecordSize(const RecordOptions& options);
 
 // An empty string when the container of `options.file` and its codecs are
-// available, otherwise one line naming the problem and what is available.
+// available and `options.quality` is in the encoder's range, otherwise one
+// line naming the problem (and what is available).
 std::string CheckRecordFormat(const RecordOptions& options);
 
 // A file that could not be written, with the reason; the partial file is
@@ -39,7 +41,9 @@ struct RecordError : std::runtime_error {
 
 class VideoRecorder {
  public:
-  // Opens FILE.part for writing; throws RecordError.
+  // Opens FILE.part beside the file FILE leads to (symbolic links are
+  // followed) for writing; throws RecordError, also when FILE is a folder,
+  // a device, a FIFO or a socket.
   explicit VideoRecorder(const RecordOptions& options);
   // A recording not finished is removed.
   ~VideoRecorder();
@@ -51,7 +55,7 @@ class VideoRecorder {
   // RecordError.
   void AddFrame(const uint8_t* rgb, const int16_t* samples);
   // Drains the encoders, finalises the container and renames FILE.part to
-  // FILE. Throws RecordError.
+  // the file FILE leads to. Throws RecordError.
   void Finish();
   // Removes the partial file.
   void Abandon();

@@ -1,6 +1,7 @@
 // The --timedemo report: per part the frames drawn and the milliseconds each
 // took (median, p99, max), from the moment the wait loop handed back control
-// to the present, and the run's speed against real time.
+// to the present, and the run's speed against real time. Only the frames
+// shown at ticks from..to count; parts over before `from` are left out.
 #pragma once
 
 #include <chrono>
@@ -9,7 +10,8 @@
 
 class TimingReport {
  public:
-  TimingReport();
+  // The ticks timed (from 1 to INT_MAX: the whole run).
+  TimingReport(int from, int to);
 
   // Part `part` named `name` starts.
   void PartStarted(int part, std::string_view name);
@@ -26,6 +28,10 @@ class TimingReport {
     std::string_view name;
     std::vector<double> frame_ms;
   };
+  bool Timed() const;
+
+  int from_;
+  int to_;
   std::vector<PartTiming> parts_;
   int ticks_ = 0;
   std::chrono::steady_clock::time_point wake_;

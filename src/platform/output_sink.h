@@ -11,7 +11,8 @@ class OutputSink {
   // What the platform does after a tick has been handed over.
   enum class AfterTick {
     kGoOn,
-    kInterrupted,  // the run was interrupted (Ctrl+C) and the output ended: the show ends as after Esc
+    kInterrupted,  // the run is over (a stop signal, or the end of its tick range) and the output
+                   // ended: the show ends as after Esc
   };
 
   virtual ~OutputSink() = default;

@@ -41,8 +41,9 @@ void PngFlush(png_structp) {}
 
 }  // namespace
 
-std::string WritePng(const std::filesystem::path& file, const uint8_t* rgb, int width, int height) {
-  SafeFile out(file);
+std::string WritePng(const std::filesystem::path& file, const uint8_t* rgb, int width, int height,
+                     Durability durability) {
+  SafeFile out(file, durability);
   if (!out.ok()) return out.problem();
   PngSink sink{&out, {}};
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, PngError, PngWarning);

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/safe_file.h"
 #include "platform/widen.h"
 
 inline constexpr int kScreenWidth = 320;
@@ -120,8 +121,10 @@ class Platform {
 };
 
 // Writes an 8-bit RGB picture as a PNG file through a SafeFile; returns an
-// empty string or the reason it could not, naming the file.
-std::string WritePng(const std::filesystem::path& file, const uint8_t* rgb, int width, int height);
+// empty string or the reason it could not, naming the file. A run of many
+// frames passes Durability::kUnsynced (see files/safe_file.h).
+std::string WritePng(const std::filesystem::path& file, const uint8_t* rgb, int width, int height,
+                     Durability durability = Durability::kSynced);
 
 // Turns a screen of indices into RGB through a 6-bit palette (rgb holds 3 * 64000 bytes).
 void ScreenToRgb(const uint8_t* screen, const uint8_t* palette, uint8_t* rgb);

@@ -104,7 +104,7 @@ TEST(Palette, AFileThatIsNoPictureIsNamed) {
     file.insert(file.begin(), {uint8_t(w - 1), 0, 0, 0});
     file.insert(file.end(), palette.begin(), palette.end());
     file.insert(file.end(), tail.begin(), tail.end());
-    file.resize(file.size() - cut);
+    file.erase(file.end() - static_cast<std::ptrdiff_t>(std::min(cut, file.size())), file.end());
     return file;
   };
   // 65536 x 1: the palette's bytes, read as codes, make 384 runs of 8.

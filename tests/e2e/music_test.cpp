@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using e2e::Show;
 
-constexpr const char* kFarewell = "Loputtomaan suohautaan...\n\r";
+constexpr const char* kAborted = "Coitus Interruptus.\n\r";  // the run ends after --to as after Esc
 
 double Rms(const std::vector<int16_t>& s) {
   double sum = 0;
@@ -72,7 +72,7 @@ TEST(MusicInShow, BadModuleLeavesTheShowSilent) {
     const auto out = e2e::TempDir("bad_music_capture");
     const auto r = Show({"--data", data.string(), "--capture", out.string(), "--part", "7", "--from", "1", "--to", "60"});
     EXPECT_EQ(r.status, 0) << what << ": " << r.err;
-    EXPECT_NE(r.out.find(kFarewell), std::string::npos) << what << ": " << r.out;
+    EXPECT_NE(r.out.find(kAborted), std::string::npos) << what << ": " << r.out;
     // Apart from the capture's progress, one line that names the module.
     const auto lines = MessageLines(r.err);
     ASSERT_EQ(lines.size(), 1u) << what << ": " << r.err;

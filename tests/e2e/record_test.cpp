@@ -12,8 +12,11 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -248,20 +251,56 @@ TEST(Record, SizeAndSquarePixels) {
   }
 }
 
-// Ctrl+C ends the recording where it is, finalised and playable.
-TEST(Record, CtrlCLeavesAPlayableFileUpToThatTick) {
-  const auto dir = e2e::TempDir("record_interrupt");
-  const auto r = e2e::Run("timeout", {"--preserve-status", "-s", "INT", "5", SEITSEMAN_BIN, "--data", SEITSEMAN_DATA_DIR, "--part", "6",
-                                      "--record", (dir / "cut.mp4").string()});
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(r.err, m, std::regex("stopped by Ctrl\\+C at tick (\\d+)"))) << r.err;
-  const int ticks = std::stoi(m[1]);
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_FALSE(fs::exists(dir / "cut.mp4.part"));
-  Video v;
-  ASSERT_TRUE(ReadVideo(dir / "cut.mp4", 0, v));
-  EXPECT_EQ(v.frame_pts.size(), size_t(ticks));
-  EXPECT_TRUE(v.AudioLasts(ticks)) << v.audio.size() / 2 << " samples";
+// Ctrl+C, SIGTERM and SIGHUP end a recording or a capture where it is:
+// the video finalised and playable, the frames and music.wav holding the
+// ticks said, status 0.
+TEST(Record, StopSignalsLeaveAPlayableFileUpToThatTick) {
+  struct Case {
+    const char* signal;  // for timeout -s
+    const char* said;
+    bool capture;
+  };
+  const Case cases[] = {
+      {"INT", "Ctrl\\+C", false},
+      {"TERM", "SIGTERM", false},
+      {"HUP", "SIGHUP", false},
+      {"TERM", "SIGTERM", true},
+      {"HUP", "SIGHUP", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.signal) + (c.capture ? " capture" : " record"));
+    const auto dir = e2e::TempDir("record_interrupt");
+    const fs::path out = dir / (c.capture ? "frames" : "cut.mp4");
+    // The signal comes once the progress has passed tick 300, whatever the
+    // machine's pace; the creatures and the tunnel run on to tick 1400.
+    const char* script =
+        "sig=$1; shift; \"$@\" 2>\"$0.err\" & pid=$!; "
+        "while kill -0 $pid 2>/dev/null && ! grep -q 'ing: tick 300' \"$0.err\"; do sleep 0.1; done; "
+        "kill -s $sig $pid; wait $pid; status=$?; cat \"$0.err\" >&2; exit $status";
+    const auto r = e2e::Run("/bin/sh", {"-c", script, (dir / "show").string(), c.signal, SEITSEMAN_BIN, "--data",
+                                        SEITSEMAN_DATA_DIR, "--part", "6", c.capture ? "--capture" : "--record",
+                                        out.string()});
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.err, m, std::regex(std::string("stopped by ") + c.said + " at tick (\\d+)")))
+        << r.err;
+    const int ticks = std::stoi(m[1]);
+    EXPECT_EQ(r.status, 0) << r.err;
+    if (c.capture) {
+      EXPECT_TRUE(fs::exists(out / "frame_000001.png"));
+      char last[32];
+      std::snprintf(last, sizeof last, "frame_%06d.png", ticks);
+      EXPECT_TRUE(fs::exists(out / last));
+      e2e::Wav wav;
+      ASSERT_TRUE(e2e::ReadWav(out / "music.wav", wav));
+      EXPECT_EQ(wav.samples.size(), size_t(ticks) * 1470 * 2);
+    } else {
+      EXPECT_FALSE(fs::exists(dir / "cut.mp4.part"));
+      Video v;
+      ASSERT_TRUE(ReadVideo(out, 0, v));
+      EXPECT_EQ(v.frame_pts.size(), size_t(ticks));
+      EXPECT_TRUE(v.AudioLasts(ticks)) << v.audio.size() / 2 << " samples";
+    }
+  }
 }
 
 // Outputs that cannot be made or written: the message names the file, the
@@ -279,16 +318,36 @@ TEST(Record, OutputsThatCannotBeWritten) {
       {{"--record", "OUT/show.mp4", "--lossless"}, 2, "--lossless needs .mkv", nullptr},
       {{"--record", "OUT/show.mp4", "--size", "1281x960"}, 2, "even", nullptr, false},
       {{"--from", "5"}, 2, "--capture or --record", nullptr, false},
+      {{"--record", "OUT/show.mp4", "--quality", "52"}, 2, "show.mp4: --quality for H.264 is 0 to 51 (not 52)",
+       nullptr},
+      {{"--record", "OUT/show.webm", "--quality", "64"}, 2, "--quality must be a whole number from 0 to 63", nullptr,
+       false},
+      {{"--record", "OUT/show.mkv", "--lossless", "--quality", "10"}, 2, "--quality does not go with --lossless",
+       nullptr, false},
       {{"--record", "OUT/plain/show.mp4"}, 1, "OUT/plain/show.mp4: cannot write (Not a directory)", nullptr},
+      {{"--record", "OUT/none/show.mp4"}, 1, "OUT/none/show.mp4: cannot write (No such file or directory)", nullptr},
+      {{"--record", "/sys/show.mp4"}, 1, "/sys/show.mp4: cannot write (", nullptr},  // a folder nobody may write in
+      // Found before the first frame, not when the finished video cannot
+      // take its place.
+      {{"--record", "OUT/folder.mp4"}, 1, "OUT/folder.mp4: cannot write: it is a folder, not a regular file",
+       nullptr},
+      {{"--record", "OUT/fifo.mp4"}, 1, "OUT/fifo.mp4: cannot write: it is a FIFO, not a regular file", nullptr},
+      {{"--capture", "OUT/frames"}, 1, "OUT/frames/music.wav: cannot write: it is a FIFO, not a regular file",
+       nullptr},
       {{"--capture", "/proc"}, 1, "/proc/music.wav: cannot write", nullptr},
       {{"--capture", "OUT/plain/frames"}, 1, "cannot make the capture folder", nullptr},
-      // A file size limit stands in for a full disk.
+      // A file size limit fails like a full disk.
       {{"--record", "OUT/show.mp4"}, 1, "OUT/show.mp4: cannot write (File too large)",
-       "trap '' XFSZ; ulimit -f 400; exec \"$0\" \"$@\"", false},
+       "ulimit -f 400; exec \"$0\" \"$@\"", false},
   };
   for (const Case& c : cases) {
     const auto dir = e2e::TempDir("record_errors");
     std::ofstream(dir / "plain") << "a plain file\n";
+    fs::create_directories(dir / "folder.mp4");
+    fs::create_directories(dir / "frames");
+    ASSERT_EQ(mkfifo((dir / "fifo.mp4").c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo((dir / "frames" / "music.wav").c_str(), 0644), 0);
+    const std::set<fs::path> fixture = {"plain", "folder.mp4", "fifo.mp4", "frames"};
     std::vector<std::string> args;
     if (c.shell) args = {"-c", c.shell, SEITSEMAN_BIN};
     args.insert(args.end(), {"--data", SEITSEMAN_DATA_DIR, "--part", "7"});
@@ -306,8 +365,27 @@ TEST(Record, OutputsThatCannotBeWritten) {
       EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
     }
     for (const auto& entry : fs::directory_iterator(dir))
-      EXPECT_EQ(entry.path().filename(), "plain") << "left behind: " << entry.path();
+      EXPECT_TRUE(fixture.count(entry.path().filename())) << "left behind: " << entry.path();
+    for (const auto& entry : fs::directory_iterator(dir / "frames"))
+      EXPECT_EQ(entry.path().filename(), "music.wav") << "left behind: " << entry.path();
   }
+}
+
+// A video named by a symbolic link is written where the link leads; the link
+// stays a link.
+TEST(Record, ThroughASymbolicLink) {
+  const auto dir = e2e::TempDir("record_link");
+  fs::create_directories(dir / "videos");
+  fs::create_symlink("videos/real.mkv", dir / "link.mkv");
+  const auto r = Show({"--data", SEITSEMAN_DATA_DIR, "--part", "7", "--to", "3", "--record",
+                       (dir / "link.mkv").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::is_symlink(dir / "link.mkv"));
+  Video v;
+  ASSERT_TRUE(ReadVideo(dir / "videos" / "real.mkv", 0, v));
+  EXPECT_EQ(v.frame_pts.size(), 3u);
+  EXPECT_FALSE(fs::exists(dir / "videos" / "real.mkv.part"));
+  EXPECT_FALSE(fs::exists(dir / "link.mkv.part"));
 }
 
 // A frame that cannot be written stops the capture: the frames before it
@@ -323,6 +401,25 @@ TEST(Capture, FrameThatCannotBeWrittenStopsIt) {
   e2e::Wav wav;
   ASSERT_TRUE(e2e::ReadWav(dir / "music.wav", wav));
   EXPECT_EQ(wav.samples.size(), 4u * 1470 * 2);
+}
+
+// Under a file size limit the capture stops like on a full disk: the frames
+// and music.wav hold the same whole ticks, and the header counts them.
+TEST(Capture, FileSizeLimitStopsItLikeAFullDisk) {
+  const auto dir = e2e::TempDir("capture_size_limit");
+  // 100 blocks of 512 bytes: music.wav's header and 8 ticks of music.
+  const auto r = e2e::Run("/bin/sh", {"-c", "ulimit -f 100; exec \"$0\" \"$@\"", SEITSEMAN_BIN, "--data",
+                                      SEITSEMAN_DATA_DIR, "--part", "7", "--capture", dir.string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find((dir / "music.wav").string() + ": cannot write (File too large)"), std::string::npos) << r.err;
+  int frames = 0;
+  for (const auto& e : fs::directory_iterator(dir)) frames += e.path().extension() == ".png";
+  EXPECT_EQ(frames, 8);
+  EXPECT_TRUE(fs::exists(dir / "frame_000008.png"));
+  e2e::Wav wav;
+  ASSERT_TRUE(e2e::ReadWav(dir / "music.wav", wav));
+  EXPECT_EQ(wav.samples.size(), 8u * 1470 * 2);
+  EXPECT_EQ(fs::file_size(dir / "music.wav"), 44 + 8u * 1470 * 4);
 }
 
 // A fatal data error in the middle of the range: the capture says what it

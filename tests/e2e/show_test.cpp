@@ -1,6 +1,8 @@
 // The show as a user runs it: farewells, keys, exit status, capture, bad data.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "e2e/e2e_util.h"
 
 namespace {
@@ -85,11 +87,59 @@ TEST(Show, CapturesTheTunnelFrameByFrame) {
   EXPECT_EQ(first.h, 200);
   EXPECT_EQ(std::count(first.rgb.begin(), first.rgb.end(), 0), 3 * 64000) << "frame 1 is black";
   EXPECT_LT(std::count(middle.rgb.begin(), middle.rgb.end(), 0), 64000) << "the tunnel shows";
+  // Off a terminal the progress is plain lines, one every ten seconds of show.
+  EXPECT_EQ(r.err, "capturing: tick 300 (300 written)\ncapturing: tick 400 (400 written)\n");
   e2e::Wav wav;
   ASSERT_TRUE(e2e::ReadWav(out / "music.wav", wav));
   EXPECT_EQ(wav.channels, 2);
   EXPECT_EQ(wav.rate, 44100);
   EXPECT_EQ(wav.samples.size(), 400u * 1470 * 2);
+}
+
+// A capture of a range the run never reaches: said, and no music.wav
+// without frames.
+TEST(Show, CaptureOfARangeOutsideTheRunSaysSo) {
+  const auto out = e2e::TempDir("capture_empty");
+  const auto r = Show({"--data", SEITSEMAN_DATA_DIR, "--capture", out.string(), "--part", "7", "--from", "5000",
+                       "--to", "6000"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, out.string() + ": nothing captured, the run ended before tick 5000; music.wav removed\n");
+  EXPECT_TRUE(std::filesystem::is_empty(out));
+}
+
+// --from and --to bound a headless or timed run: it ends after --to as after
+// Esc, and the report times only the ticks of the range, the part playing
+// at --from and those after it.
+TEST(Show, FromAndToBoundAHeadlessRun) {
+  auto r = Show({"--headless", "--part", "7", "--to", "50", "--data", SEITSEMAN_DATA_DIR});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "stopped after tick 50 (--to)\n");
+  EXPECT_NE(r.out.find(kAborted), std::string::npos) << r.out;
+
+  // The creatures run ticks 1 to 1000 of part 6, the tunnel follows.
+  r = Show({"--timedemo", "--part", "6", "--from", "991", "--to", "1100", "--data", SEITSEMAN_DATA_DIR});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "stopped after tick 1100 (--to)\n");
+  const std::regex part_line("\\n(\\d) +(\\w+) +(\\d+) ");
+  std::vector<std::string> parts;
+  for (std::sregex_iterator i(r.out.begin(), r.out.end(), part_line), end; i != end; ++i)
+    parts.push_back((*i)[1].str() + " " + (*i)[2].str() + " " + (*i)[3].str());
+  EXPECT_EQ(parts, (std::vector<std::string>{"6 creatures 10", "7 tunnel 100"})) << r.out;
+  EXPECT_NE(r.out.find("ticks 991 to 1100: 3.7 s of show"), std::string::npos) << r.out;
+}
+
+// SIGTERM and SIGHUP end a headless run like Esc, with status 0.
+TEST(Show, StopSignalsEndAHeadlessRunLikeEsc) {
+  for (const char* signal : {"TERM", "HUP"}) {
+    for (const char* mode : {"--headless", "--timedemo"}) {
+      SCOPED_TRACE(std::string(signal) + " " + mode);
+      const auto r = e2e::Run("timeout", {"--preserve-status", "-s", signal, "1.5", SEITSEMAN_BIN, mode, "--data",
+                                          SEITSEMAN_DATA_DIR});
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_NE(r.out.find(kAborted), std::string::npos) << r.out;
+      EXPECT_NE(r.err.find(std::string("stopped by SIG") + signal + " at tick "), std::string::npos) << r.err;
+    }
+  }
 }
 
 TEST(Show, MissingOrDamagedPictureIsFatal) {

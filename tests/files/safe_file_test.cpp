@@ -26,9 +26,7 @@ namespace {
 class SafeFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(SEITSEMAN_TEST_TMP) / "safe_file";
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = FreshTestDir("safe_file");
   }
   static std::string Slurp(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -53,6 +51,8 @@ class SafeFileTest : public ::testing::Test {
 TEST_F(SafeFileTest, WritesNewAndReplacesOldKeepingItsPermissions) {
   EXPECT_EQ(WriteFileSafely(dir_ / "new.dat", Bytes("fresh")), "");
   EXPECT_EQ(Slurp(dir_ / "new.dat"), "fresh");
+  EXPECT_EQ(WriteFileSafely(dir_ / "new.dat", Bytes("quick"), Durability::kUnsynced), "");
+  EXPECT_EQ(Slurp(dir_ / "new.dat"), "quick");
 
   Put(dir_ / "old.dat", "a much longer old content");
   ::chmod((dir_ / "old.dat").c_str(), 0640);
@@ -107,12 +107,15 @@ TEST_F(SafeFileTest, OutputsThatAreNotRegularFilesAreRefusedAndKept) {
       {"socket", "it is a socket, not a regular file", fs::file_type::socket},
       {"to-fifo", "it leads to", fs::file_type::fifo},
   };
-  for (const auto& c : cases) {
-    const std::string problem = WriteFileSafely(dir_ / c.name, Bytes("never"));
-    EXPECT_EQ(problem.rfind((dir_ / c.name).string() + ": cannot write: ", 0), 0u) << problem;
-    EXPECT_NE(problem.find(c.says), std::string::npos) << problem;
-    EXPECT_EQ(problem.find('\n'), std::string::npos) << problem;
-    EXPECT_EQ(fs::status(dir_ / c.name).type(), c.stays) << c.name;
+  // A writer that skips the flush to disk refuses the same outputs.
+  for (const Durability durability : {Durability::kSynced, Durability::kUnsynced}) {
+    for (const auto& c : cases) {
+      const std::string problem = WriteFileSafely(dir_ / c.name, Bytes("never"), durability);
+      EXPECT_EQ(problem.rfind((dir_ / c.name).string() + ": cannot write: ", 0), 0u) << problem;
+      EXPECT_NE(problem.find(c.says), std::string::npos) << problem;
+      EXPECT_EQ(problem.find('\n'), std::string::npos) << problem;
+      EXPECT_EQ(fs::status(dir_ / c.name).type(), c.stays) << c.name;
+    }
   }
   ::close(sock);
   EXPECT_TRUE(Others({"fifo", "folder", "socket", "to-fifo"}).empty());

@@ -27,9 +27,7 @@ meshedit::Picture Grey(int shift) {
 class EditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(SEITSEMAN_TEST_TMP) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = FreshTestDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
   std::unique_ptr<meshedit::Editor> Open(const std::string& name = "m.DAT") {
     std::string problem;

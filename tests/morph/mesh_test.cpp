@@ -23,9 +23,7 @@ namespace {
 class MeshTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(SEITSEMAN_TEST_TMP) / "mesh";
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = FreshTestDir("mesh");
     SetDataDir(dir_);
   }
   void TearDown() override { SetDataDir("."); }

@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -23,9 +24,7 @@ namespace {
 class Capture : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(SEITSEMAN_TEST_TMP) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = FreshTestDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
     screen_.assign(kScreenBytes, 0);
     palette_.assign(kPaletteBytes, 0);
   }
@@ -119,14 +118,16 @@ TEST_F(Capture, WritesTheRangeFramesAndMusicInLockstep) {
 TEST_F(Capture, EndedEarlySaysWhatItHolds) {
   struct Case {
     const char* name;
-    int fed;        // ticks fed before the end
-    bool ctrl_c;    // the end: Ctrl+C, otherwise the show failing
+    int fed;     // ticks fed before the end
+    int signal;  // the end: this signal, or 0 for the show failing
     const char* said;
   };
   const Case cases[] = {
-      {"ctrl_c", 4, true, "stopped by Ctrl+C at tick 4: DIR holds ticks 2 to 4\n"},
-      {"failed", 4, false, "the capture ended on the error at tick 4: DIR holds ticks 2 to 4 only\n"},
-      {"failed_early", 1, false, "the capture ended on the error before its first tick\n"},
+      {"ctrl_c", 4, SIGINT, "stopped by Ctrl+C at tick 4: DIR holds ticks 2 to 4\n"},
+      {"sigterm", 4, SIGTERM, "stopped by SIGTERM at tick 4: DIR holds ticks 2 to 4\n"},
+      {"sighup", 3, SIGHUP, "stopped by SIGHUP at tick 3: DIR holds ticks 2 to 3\n"},
+      {"failed", 4, 0, "the capture ended on the error at tick 4: DIR holds ticks 2 to 4 only\n"},
+      {"failed_early", 1, 0, "the capture ended on the error before its first tick\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -137,8 +138,8 @@ TEST_F(Capture, EndedEarlySaysWhatItHolds) {
       ShowOutput out(Options(2, 100));
       testing::internal::CaptureStderr();
       Feed(out, 1, c.fed);
-      if (c.ctrl_c) {
-        std::raise(SIGINT);
+      if (c.signal) {
+        std::raise(c.signal);
         EXPECT_EQ(Feed(out, c.fed + 1, c.fed + 1), OutputSink::AfterTick::kInterrupted);
         EXPECT_FALSE(out.WantsSamples());
         out.Finish(true);
@@ -147,7 +148,8 @@ TEST_F(Capture, EndedEarlySaysWhatItHolds) {
       }
       said = testing::internal::GetCapturedStderr();
     }
-    EXPECT_EQ(std::signal(SIGINT, SIG_DFL), SIG_DFL) << "the output leaves Ctrl+C as it was";
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ})
+      EXPECT_EQ(std::signal(signal, SIG_DFL), SIG_DFL) << "the output leaves signal " << signal << " as it was";
     const std::string dir = dir_.string();
     std::string want = c.said;
     if (const auto at = want.find("DIR"); at != std::string::npos) want.replace(at, 3, dir);
@@ -156,6 +158,55 @@ TEST_F(Capture, EndedEarlySaysWhatItHolds) {
     for (int t = 2; t <= c.fed; ++t) ticks.push_back(t);
     EXPECT_EQ(Frames().size(), ticks.size());
     EXPECT_EQ(Wav(), TicksOfMusic(ticks));
+  }
+}
+
+// A range that the run never reaches leaves no music.wav without frames.
+TEST_F(Capture, NothingInTheRangeLeavesNothing) {
+  std::string said;
+  {
+    ShowOutput out(Options(50, 60));
+    testing::internal::CaptureStderr();
+    Feed(out, 1, 10);
+    out.Finish(true);
+    said = testing::internal::GetCapturedStderr();
+  }
+  EXPECT_EQ(said, dir_.string() + ": nothing captured, the run ended before tick 50; music.wav removed\n");
+  EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+// A run that writes nothing also ends as after Esc, once, on a stop signal or
+// after --to, and says where.
+TEST(Run, EndsOnAStopSignalOrAfterTheRange) {
+  struct Case {
+    const char* name;
+    int signal;  // raised after tick 5, or 0
+    int to;
+    int ends_at;  // the tick that asks the show to end
+    const char* said;
+  };
+  const Case cases[] = {
+      {"sigterm", SIGTERM, INT_MAX, 6, "stopped by SIGTERM at tick 5\n"},
+      {"sighup", SIGHUP, INT_MAX, 6, "stopped by SIGHUP at tick 5\n"},
+      {"to", 0, 3, 4, "stopped after tick 3 (--to)\n"},
+  };
+  const std::vector<uint8_t> screen(kScreenBytes), palette(kPaletteBytes);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OutputOptions o;
+    o.to = c.to;
+    ShowOutput out(o);
+    EXPECT_FALSE(out.WantsSamples());
+    testing::internal::CaptureStderr();
+    std::vector<int> ends;
+    for (int tick = 1; tick <= 10; ++tick) {
+      if (tick == 6 && c.signal) std::raise(c.signal);
+      if (out.Tick(tick, screen.data(), palette.data(), nullptr) == OutputSink::AfterTick::kInterrupted)
+        ends.push_back(tick);
+    }
+    out.Finish(true);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+    EXPECT_EQ(ends, std::vector<int>{c.ends_at});
   }
 }
 

@@ -2,6 +2,7 @@
 // descriptions, and refusals that name the file and leave nothing behind.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <fstream>
@@ -21,9 +22,7 @@ namespace {
 class PzxTool : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(SEITSEMAN_TEST_TMP) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = FreshTestDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
   fs::path P(const std::string& name) const { return dir_ / name; }
   void Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
@@ -81,6 +80,38 @@ std::vector<uint8_t> Pcx(int xmin, int w, int h, int line, const std::vector<uin
   return f;
 }
 
+// A PNG file made chunk by chunk, for headers and data no writer makes:
+// `raw` is the inflated pixel data (each row opening with its filter byte),
+// `before` chunks go between the header and the data.
+struct Chunk {
+  std::string type;
+  std::vector<uint8_t> data;
+};
+std::vector<uint8_t> HandMadePng(uint32_t w, uint32_t h, int depth, int type, const std::vector<uint8_t>& raw,
+                                 const std::vector<Chunk>& before = {}, bool interlaced = false) {
+  std::vector<uint8_t> f = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  auto be32 = [&f](uint32_t v) { f.insert(f.end(), {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}); };
+  auto chunk = [&](const Chunk& c) {
+    be32(uint32_t(c.data.size()));
+    const size_t from = f.size();
+    f.insert(f.end(), c.type.begin(), c.type.end());
+    f.insert(f.end(), c.data.begin(), c.data.end());
+    be32(uint32_t(crc32(0, &f[from], uInt(f.size() - from))));
+  };
+  std::vector<uint8_t> ihdr;
+  for (uint32_t v : {w, h}) ihdr.insert(ihdr.end(), {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)});
+  ihdr.insert(ihdr.end(), {uint8_t(depth), uint8_t(type), 0, 0, uint8_t(interlaced)});
+  chunk({"IHDR", ihdr});
+  for (const Chunk& c : before) chunk(c);
+  uLongf packed = compressBound(uLong(raw.size()));
+  std::vector<uint8_t> idat(packed);
+  compress(idat.data(), &packed, raw.data(), uLong(raw.size()));
+  idat.resize(packed);
+  chunk({"IDAT", idat});
+  chunk({"IEND", {}});
+  return f;
+}
+
 TEST_F(PzxTool, ReadsPcxOfCommonProgramsAndRefusesOthers) {
   // 3 x 2 window starting at column 4, lines padded to 4 bytes; a run of 2.
   Write("ok.pcx", Pcx(4, 3, 2, 4, {7, 0xC2, 9, 0, 0xC1, 200, 1, 2, 0}));
@@ -120,6 +151,12 @@ TEST_F(PzxTool, ReadsPcxOfCommonProgramsAndRefusesOthers) {
       {"tiny.pcx", {10, 5, 1, 8}, "too short"},
       {"text.png", {'h', 'e', 'l', 'l', 'o'}, "neither a PNG nor a PCX"},
       {"cut.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0}, "not a usable PNG"},
+      // A header of 8192 x 8192 pixels over a few bytes of data is refused
+      // before the picture's memory is taken, as are damaged rows.
+      {"lying.png", HandMadePng(8192, 8192, 8, 6, std::vector<uint8_t>(1000)), "ends before its 8192 x 8192 pixels"},
+      {"filter.png", HandMadePng(2, 2, 8, 0, {0, 1, 2, 9, 3, 4}), "a row with an unknown filter"},
+      {"crc.png", [] { auto f = HandMadePng(2, 2, 8, 0, {0, 1, 2, 0, 3, 4}); f[f.size() - 13] ^= 1; return f; }(),
+       "fails its checksum"},
   };
   std::set<std::string> files;
   for (const auto& c : cases) {
@@ -139,6 +176,48 @@ TEST_F(PzxTool, ReadsPcxOfCommonProgramsAndRefusesOthers) {
   EXPECT_NE(pzx::Import(r).find("no such file"), std::string::npos);
   files.insert("ok.pcx");
   ExpectOnly(files);
+}
+
+// 16-bit values are read as sRGB and scaled to 8 bits unless a chunk says
+// how they are coded; interlaced rows land where they belong.
+TEST_F(PzxTool, ReadsSixteenBitPngAsSrgbAndInterlacedPng) {
+  auto be16 = [](std::initializer_list<int> values) {
+    std::vector<uint8_t> row = {0};  // no filter
+    for (int v : values) row.insert(row.end(), {uint8_t(v >> 8), uint8_t(v)});
+    return row;
+  };
+  const std::vector<uint8_t> greys = be16({0, 257, 257 * 127, 32768, 65535});
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    std::vector<material::Rgb> px;
+    std::vector<uint8_t> alpha;
+  };
+  const std::vector<uint8_t> opaque5(5, 255);
+  const Case cases[] = {
+      {"grey16.png", HandMadePng(5, 1, 16, 0, greys), {{0, 0, 0}, {1, 1, 1}, {127, 127, 127}, {128, 128, 128}, {255, 255, 255}}, opaque5},
+      {"srgb16.png", HandMadePng(5, 1, 16, 0, greys, {{"sRGB", {0}}}),
+       {{0, 0, 0}, {1, 1, 1}, {127, 127, 127}, {128, 128, 128}, {255, 255, 255}}, opaque5},
+      // A gAMA chunk of 1.0 says the values are linear: they are brightened.
+      {"linear16.png", HandMadePng(5, 1, 16, 0, greys, {{"gAMA", {0, 1, 0x86, 0xa0}}}),
+       {{0, 0, 0}, {20, 20, 20}, {186, 186, 186}, {186, 186, 186}, {255, 255, 255}}, opaque5},
+      {"rgb16.png", HandMadePng(1, 1, 16, 2, be16({65535, 32768, 257 * 3})), {{255, 128, 3}}, {255}},
+      {"greyalpha16.png", HandMadePng(2, 1, 16, 4, be16({32768, 32768, 65535, 0})), {{128, 128, 128}, {0, 0, 0}}, {128, 0}},
+      // 3 x 3 in its seven passes: (0,0) | (2,0) | (0,2) (2,2) | (1,0) (1,2) | row 1.
+      {"adam7.png", HandMadePng(3, 3, 8, 0, {0, 10, 0, 12, 0, 30, 32, 0, 11, 0, 31, 0, 20, 21, 22}, {}, true),
+       {{10, 10, 10}, {11, 11, 11}, {12, 12, 12}, {20, 20, 20}, {21, 21, 21}, {22, 22, 22}, {30, 30, 30}, {31, 31, 31}, {32, 32, 32}},
+       std::vector<uint8_t>(9, 255)},
+  };
+  for (const auto& c : cases) {
+    Write(c.name, c.bytes);
+    material::Picture pic;
+    ASSERT_EQ(pzx::ReadPicture(P(c.name), pic), "") << c.name;
+    ASSERT_EQ(pic.px.size(), c.px.size()) << c.name;
+    for (size_t i = 0; i < c.px.size(); ++i) {
+      EXPECT_EQ(pic.px[i], c.px[i]) << c.name << " pixel " << i;
+      EXPECT_EQ(pic.alpha[i], c.alpha[i]) << c.name << " pixel " << i;
+    }
+  }
 }
 
 TEST_F(PzxTool, ExportAndImportOnAPaletteRoundTrip) {

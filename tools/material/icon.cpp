@@ -10,7 +10,8 @@
 #include <cmath>
 #include <exception>
 #include <map>
-#include <regex>
+#include <cctype>
+#include <cstring>
 #include <vector>
 
 #include "common.h"
@@ -23,25 +24,49 @@ namespace {
 // Cairo numbers some SVG ids (surfaces) from counters shared by the whole
 // process: each id is renamed to its stem and the order of its first
 // definition, so the file does not depend on what was drawn before it.
+// The end of a name of letters, '_' and '-' followed by digits that starts
+// at `at` and is followed by one of `then`, or npos; `digits` is where its
+// number begins.
+size_t NumberedName(const std::string& s, size_t at, const char* then, size_t& digits) {
+  size_t i = at;
+  while (i < s.size() && (std::isalpha(static_cast<unsigned char>(s[i])) || s[i] == '_' || s[i] == '-')) ++i;
+  if (i == at) return std::string::npos;
+  digits = i;
+  while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+  if (i == digits || i == s.size() || !std::strchr(then, s[i])) return std::string::npos;
+  return i;
+}
+
 std::string StableIds(const std::string& svg) {
-  const std::regex defined(R"(id="([A-Za-z_-]+)[0-9]+")");
   std::map<std::string, std::string> renamed;
   std::map<std::string, int> count;
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), defined); it != std::sregex_iterator(); ++it) {
-    const std::string old = it->str(0).substr(4, it->length(0) - 5), stem = it->str(1);
+  for (size_t at = svg.find("id=\""); at != std::string::npos; at = svg.find("id=\"", at + 1)) {
+    size_t digits = 0;
+    const size_t end = NumberedName(svg, at + 4, "\"", digits);
+    if (end == std::string::npos) continue;
+    const std::string old = svg.substr(at + 4, end - at - 4);
+    const std::string stem = svg.substr(at + 4, digits - at - 4);
     if (!renamed.count(old)) renamed[old] = stem + std::to_string(++count[stem]);
   }
-  const std::regex used(R"((id="|#)([A-Za-z_-]+[0-9]+)(?=["\)]))");
+  // Every definition and every reference (#name) of a renamed id.
   std::string out;
-  auto last = svg.cbegin();
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), used); it != std::sregex_iterator(); ++it) {
-    const auto found = renamed.find(it->str(2));
+  size_t copied = 0;
+  for (size_t at = 0; at < svg.size(); ++at) {
+    size_t name = std::string::npos;
+    if (svg.compare(at, 4, "id=\"") == 0) name = at + 4;
+    else if (svg[at] == '#') name = at + 1;
+    if (name == std::string::npos) continue;
+    size_t digits = 0;
+    const size_t end = NumberedName(svg, name, "\")", digits);
+    if (end == std::string::npos) continue;
+    const auto found = renamed.find(svg.substr(name, end - name));
     if (found == renamed.end()) continue;
-    out.append(last, (*it)[2].first);
+    out.append(svg, copied, name - copied);
     out += found->second;
-    last = (*it)[2].second;
+    copied = end;
+    at = end - 1;
   }
-  out.append(last, svg.cend());
+  out.append(svg, copied, std::string::npos);
   return out;
 }
 

@@ -2,7 +2,9 @@
 #include "picture_files.h"
 
 #include <png.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -29,6 +31,106 @@ std::string ReadAll(const fs::path& file, std::vector<uint8_t>& out) {
   return {};
 }
 
+uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+// What a PNG file's chunks hold beyond the header libpng has checked.
+struct PngChunks {
+  bool gamma = false;  // a gAMA or sRGB chunk says how its values are coded
+  std::string problem; // why its pixel data cannot fill its size, or ""
+};
+
+// Walks the chunks and inflates the pixel data into a small scratch buffer,
+// following its rows, before the picture's memory is taken: a header that
+// promises more than the data holds costs a few kilobytes, not the size it
+// declares. Checks what libpng would refuse later: the checksums of the
+// pixel data, each row's filter and the amount of data.
+PngChunks CheckPng(const uint8_t* b, size_t size) {
+  PngChunks out;
+  const uint32_t w = Be32(b + 16), h = Be32(b + 20);
+  const int depth = b[24], type = b[25];
+  const bool interlaced = b[28] != 0;
+  const int channels = type == 2 ? 3 : type == 4 ? 2 : type == 6 ? 4 : 1;
+  const uint64_t bits = uint64_t(channels) * depth;
+  // Rows of each pass (one pass, or the seven of Adam7), each a filter byte
+  // and its pixels.
+  struct Pass {
+    uint64_t rows, length;
+  };
+  std::vector<Pass> passes;
+  auto add = [&](uint32_t x0, uint32_t y0, uint32_t dx, uint32_t dy) {
+    const uint64_t pw = w > x0 ? (w - x0 + dx - 1) / dx : 0, ph = h > y0 ? (h - y0 + dy - 1) / dy : 0;
+    if (pw > 0 && ph > 0) passes.push_back({ph, 1 + (pw * bits + 7) / 8});
+  };
+  if (interlaced) {
+    static const uint32_t kAdam7[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                          {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    for (const auto& p : kAdam7) add(p[0], p[1], p[2], p[3]);
+  } else {
+    add(0, 0, 1, 1);
+  }
+
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) {
+    out.problem = "a PNG picture that cannot be read: out of memory";
+    return out;
+  }
+  uint8_t scratch[1 << 16];
+  size_t pass = 0;
+  uint64_t row = 0, in_row = 0;  // where the next inflated byte falls
+  bool ended = false;
+  for (size_t at = 8; !ended && out.problem.empty() && size - at >= 12;) {
+    const uint32_t length = Be32(b + at);
+    const uint8_t* type_and_data = b + at + 4;
+    if (length > size - at - 12) break;
+    const bool idat = std::memcmp(type_and_data, "IDAT", 4) == 0;
+    if (std::memcmp(type_and_data, "gAMA", 4) == 0 || std::memcmp(type_and_data, "sRGB", 4) == 0) out.gamma = true;
+    if (std::memcmp(type_and_data, "IEND", 4) == 0) break;
+    if (idat && pass < passes.size()) {
+      if (uint32_t(crc32(0, type_and_data, uInt(length + 4))) != Be32(type_and_data + 4 + length)) {
+        out.problem = "a damaged PNG picture: its pixel data fails its checksum";
+        break;
+      }
+      z.next_in = const_cast<uint8_t*>(type_and_data + 4);
+      z.avail_in = length;
+      while (z.avail_in > 0 && pass < passes.size() && out.problem.empty()) {
+        z.next_out = scratch;
+        z.avail_out = sizeof scratch;
+        const int r = inflate(&z, Z_NO_FLUSH);
+        if (r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR) {
+          out.problem = "a damaged PNG picture: its pixel data cannot be inflated";
+          break;
+        }
+        // Walks the inflated bytes row by row: each row opens with a filter.
+        for (const uint8_t* p = scratch; p < z.next_out && pass < passes.size();) {
+          if (in_row == 0 && *p > 4) {
+            out.problem = "a damaged PNG picture: a row with an unknown filter";
+            break;
+          }
+          const uint64_t take = std::min<uint64_t>(uint64_t(z.next_out - p), passes[pass].length - in_row);
+          p += take;
+          in_row += take;
+          if (in_row == passes[pass].length) {
+            in_row = 0;
+            if (++row == passes[pass].rows) row = 0, ++pass;
+          }
+        }
+        if (r == Z_STREAM_END) {
+          ended = true;
+          break;
+        }
+        if (r == Z_BUF_ERROR && z.avail_out > 0) break;
+      }
+    }
+    at += 12 + size_t(length);
+  }
+  inflateEnd(&z);
+  if (out.problem.empty() && pass < passes.size()) {
+    out.problem = "a damaged PNG picture: its pixel data ends before its " + std::to_string(w) + " x " +
+                  std::to_string(h) + " pixels";
+  }
+  return out;
+}
+
 std::string ReadPng(const uint8_t* bytes, size_t size, material::Picture& out) {
   png_image image;
   std::memset(&image, 0, sizeof image);
@@ -42,12 +144,37 @@ std::string ReadPng(const uint8_t* bytes, size_t size, material::Picture& out) {
     return "a PNG picture of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
            " pixels is too large";
   }
-  image.format = PNG_FORMAT_RGBA;
-  std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+  const PngChunks chunks = CheckPng(bytes, size);
+  if (!chunks.problem.empty()) {
+    png_image_free(&image);
+    return chunks.problem;
+  }
+  const size_t pixels = size_t(image.width) * image.height;
+  // 16-bit values without a gamma chunk are taken as they are, as sRGB,
+  // and scaled to 8 bits (libpng would take them as linear and brighten
+  // them). Its 16-bit output comes with the colours multiplied by alpha.
+  const bool plain16 = (image.format & PNG_FORMAT_FLAG_LINEAR) && !chunks.gamma;
+  std::vector<uint8_t> rgba;
+  std::vector<uint16_t> rgba16;
+  image.format = plain16 ? PNG_FORMAT_LINEAR_RGB_ALPHA : PNG_FORMAT_RGBA;
+  const bool read = plain16 ? (rgba16.resize(4 * pixels), png_image_finish_read(&image, nullptr, rgba16.data(), 0, nullptr))
+                            : (rgba.resize(4 * pixels), png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr));
+  if (!read) {
     const std::string problem = std::string("a damaged PNG picture: ") + image.message;
     png_image_free(&image);
     return problem;
+  }
+  if (plain16) {
+    rgba.resize(4 * pixels);
+    auto to8 = [](uint32_t v) { return uint8_t((v * 255 + 32767) / 65535); };
+    for (size_t i = 0; i < pixels; ++i) {
+      const uint32_t a = rgba16[4 * i + 3];
+      for (int c = 0; c < 3; ++c) {
+        const uint32_t v = a == 0 ? 0 : std::min<uint32_t>(65535, (uint32_t(rgba16[4 * i + c]) * 65535 + a / 2) / a);
+        rgba[4 * i + c] = to8(v);
+      }
+      rgba[4 * i + 3] = to8(a);
+    }
   }
   out = material::Picture(int(image.width), int(image.height));
   for (size_t i = 0; i < out.px.size(); ++i) {
