@@ -54,7 +54,7 @@ build() {
   cp "$player/LICENSE" "$site/player/LICENSE.chiptune3"
 
   # The program's icon, and a frame of the show for the preview of links.
-  cp build/seitseman.png "$site/icon.png"
+  cp build/icons/hicolor/256x256/apps/seitseman.png "$site/icon.png"
   local frame
   frame=build-web/preview/frame_$(printf %06d "$preview_tick").png
   if [ ! -f "$frame" ] || [ build/data/.made -nt "$frame" ] || [ build/src/app/seitseman -nt "$frame" ]; then

@@ -1,6 +1,7 @@
 // The page's side of the web platform (ShowPage): the canvas, the keyboard,
-// the module player, the clock, the start screen and the text console. The
-// show's WebAssembly (seitseman.js) calls into it; see src/platform/web.cpp.
+// the module player, the clock, the start screen, the text console and the
+// study controls. The show's WebAssembly (seitseman.js) calls into it; see
+// src/platform/web.cpp.
 'use strict';
 
 (function () {
@@ -13,6 +14,10 @@
   const query = new URLSearchParams(location.search);
   const headless = query.has('headless');
   const mute = headless || query.has('mute');
+  // Study mode: the page was opened at a moment (#P:T or #T) or with
+  // ?study. The plain page plays the show as ever, with a button into it.
+  const moment = decodeURIComponent(location.hash.slice(1));
+  const studying = !headless && (moment !== '' || query.has('study'));
 
   const $ = (id) => document.getElementById(id);
   const stage = $('stage');
@@ -24,6 +29,16 @@
   const fullscreenButton = $('fullscreen');
   const note = $('note');
   const bar = $('bar');
+  const help = $('help');
+  const enterStudy = $('enter-study');
+  const studyControls = $('study');
+  const seekbar = $('seekbar');
+  const marks = $('marks');
+  const momentText = $('moment');
+  const playButton = $('play');
+  const speedText = $('speed');
+  const linkButton = $('link');
+  const addressField = $('address');
 
   // The 320 x 200 picture; the visible canvas shows it scaled (or is it,
   // in the deterministic mode).
@@ -35,6 +50,12 @@
   const screenContext = headless ? pictureContext : screen.getContext('2d', { alpha: false });
 
   if (headless) document.body.classList.add('headless');
+  if (studying) {
+    document.body.classList.add('study');
+    studyControls.hidden = false;
+    enterStudy.hidden = true;
+    help.textContent = 'Space play/pause · ← → a frame (Shift: 10 s) · PgUp PgDn a part · 1–7 · − + speed · Esc ends';
+  }
 
   function setState(state) {
     document.body.dataset.state = state;
@@ -48,6 +69,8 @@
     if (query.has('mute')) args.push('--mute');
     if (query.has('part')) args.push('--part', query.get('part'));
     if (query.has('tick')) args.push('--tick', query.get('tick'));
+    if (studying) args.push('--study');
+    if (moment !== '') args.push('--at', moment);
     return args;
   }
 
@@ -128,6 +151,8 @@
 
   function onKeyDown(e) {
     if (headless || !runtimeReady || finished) return;
+    // The address field is the browser's, to select and copy from.
+    if (e.target === addressField) return;
     const answer = forwardKey(e);
     if (answer === kKeyBrowser) return;
     e.preventDefault();
@@ -230,9 +255,133 @@
     },
   };
 
+  // ---- Study mode ------------------------------------------------------------
+
+  // The timeline from the show: its ticks, the parts' names, first ticks and
+  // lengths, and the numbers of the player's commands.
+  const timeline = { ticks: 0, parts: [], commands: {} };
+  const study = {
+    tick: 0,
+    moment: '',
+    paused: false,
+    dragging: false,
+    // Seeks from the bar: the one on its way, since when, and the latest
+    // asked for meanwhile (sent when the one on its way arrives).
+    seek: null,
+    seekSince: 0,
+    seekNext: null,
+    seekTimes: [],
+    // The music in study mode: the module, and where it was put to sound.
+    module: null,
+    moduleGiven: false,
+    sounding: false,
+    soundFrom: 0,
+    soundAt: 0,
+  };
+
+  function command(name, value = 0) {
+    if (!running || finished || !timeline.commands[name]) return;
+    Module._web_study(timeline.commands[name], value);
+  }
+
+  function seekTo(tick) {
+    if (study.seek !== null && performance.now() - study.seekSince < 5000) {
+      study.seekNext = tick;
+      return;
+    }
+    study.seek = tick;
+    study.seekSince = performance.now();
+    study.seekNext = null;
+    command('seek', tick);
+  }
+
+  function markParts() {
+    marks.textContent = '';
+    const span = Math.max(1, timeline.ticks - 1);
+    for (const [i, p] of timeline.parts.entries()) {
+      const mark = document.createElement('span');
+      const left = (100 * (p.first - 1)) / span;
+      const next = i + 1 < timeline.parts.length ? timeline.parts[i + 1].first : timeline.ticks;
+      mark.style.left = left + '%';
+      mark.style.width = Math.max(0, (100 * (next - p.first)) / span) + '%';
+      mark.style.boxSizing = 'border-box';
+      mark.textContent = `${i + 1} ${p.name}`;
+      mark.title = `part ${i + 1}, ${p.name}: press ${i + 1}`;
+      marks.appendChild(mark);
+    }
+    seekbar.max = String(timeline.ticks);
+  }
+
+  // A moment of the address (T or P:T) as a timeline tick; 0 when it is none.
+  function momentTick(text) {
+    const m = /^(?:(\d+):)?(\d+)$/.exec(text);
+    if (!m) return 0;
+    if (m[1] === undefined) return +m[2] >= 1 && +m[2] <= timeline.ticks ? +m[2] : 0;
+    const p = timeline.parts[+m[1] - 1];
+    return p && +m[2] >= 1 && +m[2] <= p.ticks ? p.first + +m[2] - 1 : 0;
+  }
+
+  // The moment the plain page's show stands at, as P:T of the timeline.
+  let partStartTicks = 0;
+  function plainMoment() {
+    const p = timeline.parts[currentPart - 1];
+    if (!p || !running) return '1:1';
+    return `${currentPart}:${Math.min(p.ticks, Math.max(1, ShowPage.clockTicks() - partStartTicks + 1))}`;
+  }
+
+  function addressOf(m) {
+    return location.href.replace(/#.*$/, '') + '#' + m;
+  }
+
+  function copyLink() {
+    const url = addressOf(study.moment || moment || '1:1');
+    const field = () => {
+      addressField.value = url;
+      addressField.hidden = false;
+      addressField.focus();
+      addressField.select();
+      layout();
+    };
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(url).then(() => {
+        addressField.hidden = true;
+        linkButton.textContent = 'link copied';
+        setTimeout(() => { linkButton.textContent = 'link to this moment'; }, 1500);
+      }, field);
+    } else {
+      field();
+    }
+  }
+
+  // Where the music stands: at tick t the song has played (t - 1) / 30 s.
+  // It is put there when it starts to sound and when it has drifted from
+  // the picture; what is sent now is heard after the output's latency.
+  function studyMusic(tick, sounding) {
+    if (!player || !study.module) return;
+    if (!sounding) {
+      if (study.sounding) player.pause();
+      study.sounding = false;
+      return;
+    }
+    const latency = (audio.outputLatency || 0) + (audio.baseLatency || 0);
+    const want = (tick - 1) / timeline.rate + latency;
+    if (study.sounding && Math.abs(study.soundFrom + (audio.currentTime - study.soundAt) - want) < 0.15) return;
+    if (!study.moduleGiven) {
+      player.play(study.module);
+      study.moduleGiven = true;
+    }
+    const length = player.meta && player.meta.dur > 0 ? player.meta.dur : 0;
+    player.setPos(length ? want % length : want);
+    player.unpause();
+    study.sounding = true;
+    study.soundFrom = want;
+    study.soundAt = audio.currentTime;
+  }
+
   // ---- Statistics for the curious and for tests -------------------------
 
-  const stats = { navigationToFirstFrameMs: null, startToFirstFrameMs: null, startedAt: null, parts: {} };
+  const stats = { navigationToFirstFrameMs: null, startToFirstFrameMs: null, startedAt: null, parts: {},
+                  startToStudyMs: null };
   let currentPart = 0;
 
   function summary(list) {
@@ -282,6 +431,7 @@
     },
     partStarted(part) {
       currentPart = part;
+      partStartTicks = ShowPage.clockTicks();
       document.body.dataset.part = String(part);
     },
     frameDrawn(ms) {
@@ -302,12 +452,60 @@
       stage.classList.add('text');
       setState('ended');
     },
+    // The show's timeline (every mode but the deterministic one).
+    parts(info) {
+      timeline.ticks = info.ticks;
+      timeline.parts = info.parts;
+      timeline.commands = info.commands;
+      timeline.rate = clock.rate;
+      markParts();
+    },
+    // Study mode: the player stands at `tick`; `text` is its line, fields
+    // apart by two spaces: the moment P:T, the show time, the speed and
+    // "paused" while paused.
+    studyAt(tick, text) {
+      const fields = text.split(/ {2,}/);
+      if (stats.startToStudyMs === null && stats.startedAt !== null) {
+        stats.startToStudyMs = performance.now() - stats.startedAt;
+      }
+      startScreen.hidden = true;
+      study.tick = tick;
+      study.moment = fields[0];
+      study.paused = fields.includes('paused');
+      momentText.textContent = `${fields[0]}  ${fields[1] || ''}`;
+      speedText.textContent = fields[2] || '';
+      playButton.textContent = study.paused ? 'play' : 'pause';
+      if (!study.dragging) seekbar.value = String(tick);
+      document.body.dataset.tick = String(tick);
+      document.body.dataset.moment = study.moment;
+      document.body.dataset.paused = String(study.paused);
+      if (study.paused && location.hash !== '#' + study.moment) history.replaceState(null, '', '#' + study.moment);
+      if (study.seek !== null && (tick === study.seek || performance.now() - study.seekSince >= 5000)) {
+        if (tick === study.seek) study.seekTimes.push(performance.now() - study.seekSince);
+        study.seek = null;
+        const next = study.seekNext;
+        study.seekNext = null;
+        if (next !== null && next !== tick) setTimeout(() => seekTo(next), 0);
+      }
+    },
+    studyModule(bytes) {
+      study.module = bytes;
+    },
+    studyMusic(tick, sounding) {
+      studyMusic(tick, sounding);
+    },
+    // The 320 x 200 picture, and how long the bar's seeks took (ms).
+    picture,
+    seekTimes() {
+      return study.seekTimes.slice();
+    },
     // For tests and measurements.
     report() {
       const parts = {};
       for (const [part, list] of Object.entries(stats.parts)) parts[part] = summary(list);
       return { navigationToFirstFrameMs: stats.navigationToFirstFrameMs,
-               startToFirstFrameMs: stats.startToFirstFrameMs, parts,
+               startToFirstFrameMs: stats.startToFirstFrameMs, parts, startToStudyMs: stats.startToStudyMs,
+               studyMusic: study.sounding,
                clock: clock.audioZero !== null ? 'audio' : 'page' };
     },
   };
@@ -431,7 +629,11 @@
   function run() {
     started = true;
     running = true;
-    startScreen.hidden = true;
+    // Study mode first runs through the whole show unseen: the start screen
+    // says so until the player stands at its first frame.
+    startScreen.hidden = !studying;
+    progress.hidden = true;
+    statusLine.textContent = 'getting every part ready…';
     setState('running');
     layout();
     Module.callMain(showArguments());
@@ -473,6 +675,39 @@
   // On a touch screen a tap during the show does what a key does.
   stage.addEventListener('pointerdown', (e) => {
     if (running && !finished && !headless && e.pointerType !== 'mouse') Module._web_tap();
+  });
+  // The study controls; a button gives the keyboard back to the page.
+  const onClick = (button, action) => button.addEventListener('click', (e) => {
+    e.stopPropagation();
+    action();
+    button.blur();
+  });
+  onClick(playButton, () => command('playPause'));
+  onClick($('back'), () => command('back'));
+  onClick($('forward'), () => command('forward'));
+  onClick($('slower'), () => command('slower'));
+  onClick($('faster'), () => command('faster'));
+  onClick(linkButton, copyLink);
+  // Into study mode at the moment the show stands at.
+  onClick(enterStudy, () => {
+    history.replaceState(null, '', '#' + plainMoment());
+    location.reload();
+  });
+  // Dragging seeks as often as the player keeps up; letting go seeks to
+  // where the bar stops.
+  seekbar.addEventListener('input', () => {
+    study.dragging = true;
+    seekTo(Number(seekbar.value));
+  });
+  seekbar.addEventListener('change', () => {
+    study.dragging = false;
+    seekTo(Number(seekbar.value));
+    seekbar.blur();
+  });
+  // An address edited by hand (or the browser's back) goes to its moment.
+  window.addEventListener('hashchange', () => {
+    const tick = momentTick(decodeURIComponent(location.hash.slice(1)));
+    if (studying && tick) seekTo(tick);
   });
   fullscreenButton.addEventListener('click', (e) => {
     e.stopPropagation();

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/whole_number.h"
 #include "platform/headless.h"
 
 struct ShowOptions {
@@ -36,10 +37,6 @@ struct ShowOptions {
 // end at once (0 after --help or --version, 2 after a wrong command line,
 // with the text printed), or nothing when the show should run.
 std::optional<int> ParseOptions(int argc, char** argv, ShowOptions& options);
-
-// Reads a whole decimal number from lo to hi ("010" is 10; "0x7", "7a" and
-// "" are none).
-std::optional<int> ParseWholeNumber(std::string_view text, int lo, int hi);
 
 // Parses "1280x960" (even numbers, 320x200 to 7680x4320); returns an empty
 // string or the problem.

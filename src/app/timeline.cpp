@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/options.h"
+#include "app/whole_number.h"
 
 int PartStartTick(int part) { return TimelineTicks() - ShowTicks(part); }
 

@@ -60,3 +60,22 @@ WebKeyDown DecideWebKeyDown(std::string_view key, int key_code, int modifiers, b
   }
   return {true, {KeyAction::kBuffer, 128 + (key_code & 127)}};
 }
+
+StudyAction DecideWebStudyKey(std::string_view key, int modifiers, bool repeat) {
+  using C = StudyCommand;
+  if (key == "Escape" || key == "Esc") return {repeat ? C::kNone : C::kQuit, 0};
+  if (modifiers & (kWebCtrl | kWebAlt | kWebMeta)) return {};
+  const bool shift = (modifiers & kWebShift) != 0;
+  if (key == "ArrowRight" || key == "Right") return {shift ? C::kForwardLong : C::kForward, 0};
+  if (key == "ArrowLeft" || key == "Left") return {shift ? C::kBackLong : C::kBack, 0};
+  if (repeat) return {};
+  if (key == " " || key == "Spacebar") return {C::kPlayPause, 0};
+  if (key == "PageDown") return {C::kNextPart, 0};
+  if (key == "PageUp") return {C::kPartBegin, 0};
+  if (key == "Home") return {C::kFirst, 0};
+  if (key == "End") return {C::kLast, 0};
+  if (key == "-" || key == "[") return {C::kSlower, 0};
+  if (key == "+" || key == "=" || key == "]") return {C::kFaster, 0};
+  if (key.size() == 1 && key[0] >= '1' && key[0] <= '7') return {C::kPart, key[0] - '0'};
+  return {};
+}

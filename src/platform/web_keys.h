@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/key_buffer.h"
+#include "platform/platform.h"
 
 // Modifier bits of a browser key event.
 inline constexpr int kWebShift = 1;
@@ -26,3 +27,11 @@ struct WebKeyDown {
 // does everything with Ctrl or Meta (the browser's shortcuts). Whether a
 // buffered key counts (auto-repeat does not) is the caller's rule.
 WebKeyDown DecideWebKeyDown(std::string_view key, int key_code, int modifiers, bool repeat);
+
+// A key-down in study mode, to the player's action (none for every other
+// key, which stays the browser's: Tab moves between the page's controls).
+// Esc quits; Space plays or pauses; the arrows step (Shift: 10 seconds);
+// Page Down and Page Up, Home and End, 1..7 jump; - and [ slow down, + = and
+// ] speed up. Keys with Ctrl, Alt or Meta are the browser's, Esc aside.
+// Only the arrows repeat.
+StudyAction DecideWebStudyKey(std::string_view key, int modifiers, bool repeat);

@@ -65,4 +65,51 @@ TEST(WebKeys, KeyDownsToActionsAndCodes) {
   }
 }
 
+TEST(WebKeys, StudyKeyDownsToActions) {
+  using C = StudyCommand;
+  struct Case {
+    const char* key;
+    int modifiers;
+    bool repeat;
+    StudyAction want;
+  };
+  const StudyAction none{};
+  const Case cases[] = {
+      {" ", 0, false, {C::kPlayPause, 0}},
+      {" ", 0, true, none},  // holding Space does not flicker between play and pause
+      {"ArrowRight", 0, false, {C::kForward, 0}},
+      {"ArrowRight", 0, true, {C::kForward, 0}},  // holding an arrow steps on
+      {"ArrowLeft", 0, false, {C::kBack, 0}},
+      {"ArrowRight", kWebShift, false, {C::kForwardLong, 0}},
+      {"ArrowLeft", kWebShift, true, {C::kBackLong, 0}},
+      {"PageDown", 0, false, {C::kNextPart, 0}},
+      {"PageUp", 0, false, {C::kPartBegin, 0}},
+      {"PageDown", 0, true, none},
+      {"Home", 0, false, {C::kFirst, 0}},
+      {"End", 0, false, {C::kLast, 0}},
+      {"1", 0, false, {C::kPart, 1}},
+      {"7", 0, false, {C::kPart, 7}},
+      {"8", 0, false, none},
+      {"0", 0, false, none},
+      {"-", 0, false, {C::kSlower, 0}},
+      {"[", 0, false, {C::kSlower, 0}},
+      {"+", kWebShift, false, {C::kFaster, 0}},
+      {"=", 0, false, {C::kFaster, 0}},
+      {"]", 0, false, {C::kFaster, 0}},
+      {"Escape", 0, false, {C::kQuit, 0}},
+      {"Escape", kWebCtrl, false, {C::kQuit, 0}},
+      {"Escape", 0, true, none},
+      {"ArrowRight", kWebCtrl, false, none},  // the browser's shortcuts
+      {"1", kWebAlt, false, none},
+      {"Tab", 0, false, none},  // moves between the page's controls
+      {"a", 0, false, none},
+      {"F11", 0, false, none},
+  };
+  for (const Case& c : cases) {
+    const StudyAction got = DecideWebStudyKey(c.key, c.modifiers, c.repeat);
+    EXPECT_EQ(got, c.want) << "key \"" << c.key << "\" modifiers " << c.modifiers << (c.repeat ? " repeating" : "")
+                           << ": command " << static_cast<int>(got.command) << " value " << got.value;
+  }
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 // End-to-end test of the show's web page in headless Chromium, driven over
 // the DevTools protocol: the deterministic mode's canvas (and a screenshot of
 // the page) equals the native capture's frame of the same tick, for ticks of
-// every part the native show has; the start screen, a key that ends a part,
+// every part the native show has; study mode's moments, seek bar, keys and
+// address against native frames, and its seek times; the start screen, a key that ends a part,
 // Esc and the farewell; the whole show to its end; what a visitor reads when
 // a file is missing, the page is opened as a file, JavaScript or WebAssembly
 // is off; the precompressed files the page's server sends; a phone's screen
@@ -149,12 +150,9 @@ class Tab {
   }
 }
 
-// Compares the show's canvas, and a screenshot of the page's top-left
-// 320 x 200, with a reference PNG; returns the counts of differing pixels.
-async function compareWithReference(tab, refUrl) {
-  const shot = await tab.send('Page.captureScreenshot',
-    { format: 'png', clip: { x: 0, y: 0, width: 320, height: 200, scale: 1 } });
-  return tab.eval(`(async () => {
+// In the page: a 320 x 200 PNG's pixels, and how many pixels of two
+// pictures differ (-1 when one is missing or of another size).
+const kPixelFunctions = `
     async function pixels(url) {
       const blob = await (await fetch(url)).blob();
       const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
@@ -169,7 +167,15 @@ async function compareWithReference(tab, refUrl) {
       for (let i = 0; i < a.length; i += 4)
         if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) n++;
       return n;
-    }
+    }`;
+
+// Compares the show's canvas, and a screenshot of the page's top-left
+// 320 x 200, with a reference PNG; returns the counts of differing pixels.
+async function compareWithReference(tab, refUrl) {
+  const shot = await tab.send('Page.captureScreenshot',
+    { format: 'png', clip: { x: 0, y: 0, width: 320, height: 200, scale: 1 } });
+  return tab.eval(`(async () => {
+    ${kPixelFunctions}
     const want = await pixels(${JSON.stringify(refUrl)});
     const canvas = document.getElementById('screen');
     const r = canvas.getBoundingClientRect();
@@ -283,11 +289,146 @@ async function startKeysAndFarewell(tab, base) {
   console.log(`time: page load to start screen ${loadMs} ms; start to first frame ${firstFrame.toFixed(1)} ms`);
 }
 
+// The 320 x 200 picture of the page (study mode shows it scaled) against a
+// reference PNG: the count of differing pixels.
+function comparePicture(tab, refUrl) {
+  return tab.eval(`(async () => {
+    ${kPixelFunctions}
+    const p = ShowPage.picture;
+    return differing(await pixels(${JSON.stringify(refUrl)}),
+      p.getContext('2d').getImageData(0, 0, 320, 200).data);
+  })()`);
+}
+
+const kPaused = 'document.body.dataset.paused === "true"';
+
+// Study mode: an address #P:T opens paused at that moment, showing the
+// native frame of its timeline tick; seeks through the bar show theirs; the
+// keys move the player and the address follows; the seeks' times; Esc ends
+// the show with the farewell. The plain page's button opens study mode
+// where its show stands.
+async function studyMode(tab, base, parts) {
+  await tab.size(640, 480);
+  const frames = Object.fromEntries(parts.map((p) => [p.part, p.frames]));
+  const moments = [[2, 100], [5, 600], [7, 50]].filter(([p, t]) => frames[p] >= t).map(([p, t]) => `${p}:${t}`);
+  check(moments.length >= 3, `moments in three parts: ${moments.join(', ')}`);
+  const open = async (hash) => {
+    // A new document each time: another hash alone would stay in the page.
+    await tab.send('Page.navigate', { url: 'about:blank' });
+    await tab.open(`${base}/index.html#${hash}`);
+    await tab.waitFor('document.body.dataset.state === "ready"', 60000);
+    await tab.key('Enter', 'Enter', 13, '\r');
+  };
+  for (const m of moments) {
+    await open(m);
+    check(await tab.waitFor('document.body.dataset.state === "running" && ' +
+      `getComputedStyle(document.getElementById('start')).display !== 'none'`, 5000),
+      'the start screen stays while the player gets ready');
+    const there = await tab.waitFor(`${kPaused} && document.body.dataset.moment === "${m}"`, 120000);
+    const tick = Number(await tab.eval('document.body.dataset.tick'));
+    if (!there) {
+      check(false, `#${m}: the page did not pause there (${await tab.eval('document.body.dataset.moment')})`);
+      continue;
+    }
+    const differ = await comparePicture(tab, referenceFrame(1, tick));
+    check(differ === 0 && (await tab.eval('location.hash')) === `#${m}`,
+      `#${m} opens paused at timeline tick ${tick}: ${differ} pixels differ from the native frame`);
+    console.log(`time: start to the first frame at #${m} ${(await tab.eval('ShowPage.report().startToStudyMs')).toFixed(0)} ms`);
+  }
+
+  // The bar: set where it stands and let go, as a drag ends.
+  const barSeek = (tick) => tab.eval(`(() => {
+    const bar = document.getElementById('seekbar');
+    bar.value = '${tick}';
+    bar.dispatchEvent(new Event('input'));
+    bar.dispatchEvent(new Event('change'));
+  })()`);
+  const arrived = (tick) => tab.waitFor(`${kPaused} && document.body.dataset.tick === "${tick}"`, 10000);
+  const ticks = await tab.eval('Number(document.getElementById("seekbar").max)');
+  for (const tick of [1234, Math.min(ticks, 7777), 310]) {
+    await barSeek(tick);
+    const ok = await arrived(tick);
+    const differ = ok ? await comparePicture(tab, referenceFrame(1, tick)) : -1;
+    check(ok && differ === 0, `a seek through the bar to tick ${tick}: ${differ} pixels differ from the native frame`);
+  }
+
+  // An address edited in the page goes to its moment.
+  await tab.eval(`location.hash = '#3:20'`);
+  check(await tab.waitFor(`${kPaused} && document.body.dataset.moment === "3:20"`, 10000),
+    'a hash set in the page seeks to its moment');
+  await barSeek(310);
+  await arrived(310);
+
+  // The keys, and the address following the moment while paused.
+  const at = async () => tab.eval('({ tick: Number(document.body.dataset.tick), moment: document.body.dataset.moment, ' +
+    'hash: location.hash })');
+  let before = await at();
+  await tab.key('ArrowRight', 'ArrowRight', 39);
+  check(await arrived(before.tick + 1), 'Right steps one frame on while paused');
+  let now = await at();
+  check(now.hash === `#${now.moment}` && now.moment !== before.moment, `the address follows: ${before.hash} to ${now.hash}`);
+  before = now;
+  await tab.key('PageDown', 'PageDown', 34);
+  check(await tab.waitFor(`${kPaused} && /^\\d:1$/.test(document.body.dataset.moment)`, 10000),
+    'Page Down goes to the next part\'s first frame');
+  now = await at();
+  check(now.hash === `#${now.moment}` && Number(now.moment[0]) === Number(before.moment[0]) + 1,
+    `the address follows: ${before.hash} to ${now.hash}`);
+  await tab.key(' ', 'Space', 32, ' ');
+  check(await tab.waitFor(`document.body.dataset.paused === "false" && Number(document.body.dataset.tick) > ${now.tick + 10}`, 10000),
+    'Space plays on');
+  check(await tab.waitFor('ShowPage.report().studyMusic', 5000), 'the music sounds while playing at normal speed');
+  await tab.key('-', 'Minus', 189, '-');
+  check(await tab.waitFor('!ShowPage.report().studyMusic && document.getElementById("speed").textContent === "1/2x"', 5000),
+    'slower, the music is silent');
+  await tab.key(' ', 'Space', 32, ' ');
+  check(await tab.waitFor(kPaused, 5000), 'Space pauses again');
+  await tab.key('+', 'Equal', 187, '+');
+
+  // Seek times: twenty seeks through the bar, back and forth over the show.
+  const already = await tab.eval('ShowPage.seekTimes().length');
+  let reached = 0;
+  for (let i = 0; i < 20; i++) {
+    const tick = 1 + Math.floor((((i + 1) * 0.6180339887) % 1) * ticks);  // spread over the whole show
+    await barSeek(tick);
+    if (await arrived(tick)) reached++;
+  }
+  const times = (await tab.eval('ShowPage.seekTimes()')).slice(already).sort((a, b) => a - b);
+  const median = times[Math.floor(times.length / 2)];
+  const worst = times[times.length - 1];
+  check(reached === 20 && worst < 2000, `20 seeks through the bar reach their ticks, the worst under 2 s`);
+  console.log(`time: seeks in the page (${times.length}): median ${median.toFixed(0)} ms, max ${worst.toFixed(0)} ms`);
+
+  await tab.key('Escape', 'Escape', 27);
+  check(await tab.waitFor('document.body.dataset.state === "ended"', 10000) &&
+    (await tab.eval(`document.getElementById('console').textContent`)).includes('Coitus Interruptus.'),
+    'Esc ends the study with the farewell');
+
+  // The plain page: its "study" button opens study mode where the show stands.
+  await tab.open(`${base}/index.html`);
+  await tab.waitFor('document.body.dataset.state === "ready"', 60000);
+  await tab.key('Enter', 'Enter', 13, '\r');
+  await tab.waitFor('ShowPage.report().parts[1] && ShowPage.report().parts[1].frames > 30', 30000);
+  await tab.eval(`document.getElementById('enter-study').click()`);
+  await new Promise((r) => setTimeout(r, 500));
+  await tab.waitFor('document.readyState === "complete" && document.body.dataset.state === "ready"', 60000);
+  const hash = await tab.eval('location.hash');
+  check(/^#1:\d+$/.test(hash) && await tab.eval(`!document.getElementById('study').hidden`),
+    `the plain page's study button opens study mode at ${hash}`);
+  await tab.send('Page.navigate', { url: 'about:blank' });
+}
+
 async function wrongAddress(tab, base) {
   await tab.open(`${base}/index.html?headless&part=9`);
   check(await tab.waitFor('document.body.dataset.state === "ended"', 30000), 'a wrong part in the address ends the run');
   const text = await tab.eval(`document.getElementById('console').textContent`);
   check(text.includes("'--part 9' is not understood"), `the page says why: ${JSON.stringify(text.trim())}`);
+  await tab.open(`${base}/index.html#9:1`);
+  await tab.waitFor('document.body.dataset.state === "ready"', 60000);
+  await tab.key('Enter', 'Enter', 13, '\r');
+  check(await tab.waitFor('document.body.dataset.state === "ended"', 30000), 'a wrong moment in the address ends the run');
+  const moment = await tab.eval(`document.getElementById('console').textContent`);
+  check(moment.includes("'9:1' is not a moment"), `the page says why: ${JSON.stringify(moment.trim())}`);
 }
 
 async function wholeShow(tab, base, parts) {
@@ -567,6 +708,7 @@ async function main() {
     check(parts.length > 0, `the native show has parts ${parts.map((p) => p.part).join(', ')}`);
     await deterministicFrames(tab, base, parts);
     await startKeysAndFarewell(tab, served.base);
+    await studyMode(tab, base, parts);
     await wrongAddress(tab, base);
     await visitorFailures(tab);
     await compressedFiles(served.base);
