@@ -157,6 +157,12 @@ TEST_F(PzxTool, ReadsPcxOfCommonProgramsAndRefusesOthers) {
       {"filter.png", HandMadePng(2, 2, 8, 0, {0, 1, 2, 9, 3, 4}), "a row with an unknown filter"},
       {"crc.png", [] { auto f = HandMadePng(2, 2, 8, 0, {0, 1, 2, 0, 3, 4}); f[f.size() - 13] ^= 1; return f; }(),
        "fails its checksum"},
+      // Whole pixel data, then a file cut before its end or a damaged end:
+      // refused before the picture's memory is taken.
+      {"tail.png", [] { auto f = HandMadePng(64, 64, 8, 6, std::vector<uint8_t>(64 * (1 + 64 * 4))); f.resize(f.size() - 6); return f; }(),
+       "ends before its last chunk"},
+      {"iend.png", [] { auto f = HandMadePng(2, 2, 8, 0, {0, 1, 2, 0, 3, 4}); f[f.size() - 1] ^= 1; return f; }(),
+       "IEND chunk fails its checksum"},
   };
   std::set<std::string> files;
   for (const auto& c : cases) {

@@ -128,6 +128,25 @@ PngChunks CheckPng(const uint8_t* b, size_t size) {
     out.problem = "a damaged PNG picture: its pixel data ends before its " + std::to_string(w) + " x " +
                   std::to_string(h) + " pixels";
   }
+  // The chunks after the pixel data are whole up to IEND, and the critical
+  // ones pass their checksums: otherwise the picture would be refused only
+  // after its memory is taken.
+  for (size_t at = 8; out.problem.empty();) {
+    const uint32_t length = size - at >= 12 ? Be32(b + at) : 0;
+    if (size - at < 12 || length > size - at - 12) {
+      out.problem = "a damaged PNG picture: it ends before its last chunk";
+      break;
+    }
+    const uint8_t* type_and_data = b + at + 4;
+    const bool critical = type_and_data[0] >= 'A' && type_and_data[0] <= 'Z';
+    if (critical && uint32_t(crc32(0, type_and_data, uInt(length + 4))) != Be32(type_and_data + 4 + length)) {
+      out.problem = "a damaged PNG picture: its " + std::string(reinterpret_cast<const char*>(type_and_data), 4) +
+                    " chunk fails its checksum";
+      break;
+    }
+    if (std::memcmp(type_and_data, "IEND", 4) == 0) break;
+    at += 12 + size_t(length);
+  }
   return out;
 }
 
