@@ -229,14 +229,14 @@ struct VideoRecorder::Impl {
       if (std::strcmp(f.video, "libx264") == 0) {
         // superfast keeps the whole show faster than real time on two
         // cores; the CRF keeps the quality whatever the preset. Memory goes
-        // with the frames in flight, about 8 MB each at 1280 x 960: slice
-        // threads work on one frame together where frame threads would
-        // each hold their own, and one B-frame instead of three holds two
-        // fewer (the file grows by about 6%). The whole show then records in
-        // about 145 MB instead of 216 MB.
+        // with the frames in flight, about 8 MB each at 1280 x 960: two frame
+        // threads without look-ahead or B-frames hold the fewest, and let the
+        // encoder work while the show draws the next frame. The whole show
+        // then records in about 142 MB (216 MB with the preset's look-ahead
+        // and B-frames) at about 3 times real time; the file grows by 2%.
         av_dict_set(&opts, "crf", crf.c_str(), 0);
         av_dict_set(&opts, "preset", "superfast", 0);
-        av_dict_set(&opts, "x264-params", "sliced-threads=1:bframes=1", 0);
+        av_dict_set(&opts, "x264-params", "threads=2:bframes=0:rc-lookahead=0:sync-lookahead=0", 0);
       } else {  // VP9
         venc->bit_rate = 0;
         av_dict_set(&opts, "crf", crf.c_str(), 0);
