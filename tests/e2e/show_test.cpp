@@ -133,8 +133,11 @@ TEST(Show, StopSignalsEndAHeadlessRunLikeEsc) {
   for (const char* signal : {"TERM", "HUP"}) {
     for (const char* mode : {"--headless", "--timedemo"}) {
       SCOPED_TRACE(std::string(signal) + " " + mode);
-      const auto r = e2e::Run("timeout", {"--preserve-status", "-s", signal, "1.5", SEITSEMAN_BIN, mode, "--data",
-                                          SEITSEMAN_DATA_DIR});
+      // --foreground: otherwise timeout sends the signal to its whole process
+      // group as well, so the show would get it twice, and a second stop
+      // signal ends it at once.
+      const auto r = e2e::Run("timeout", {"--foreground", "--preserve-status", "-s", signal, "1.5", SEITSEMAN_BIN,
+                                          mode, "--data", SEITSEMAN_DATA_DIR});
       EXPECT_EQ(r.status, 0) << r.err;
       EXPECT_NE(r.out.find(kAborted), std::string::npos) << r.out;
       EXPECT_NE(r.err.find(std::string("stopped by SIG") + signal + " at tick "), std::string::npos) << r.err;
