@@ -14,7 +14,7 @@ void ResetShowState() {
   ClipWindowWholeScreen();
   MorphWindowWholeScreen();
   ResetMorphTables();
-  Init3D();
+  show::_3DInit();
   Eff3_ResetCells();
 }
 

@@ -58,7 +58,7 @@ Effect_1::Effect_1() {
   }
   CutMorphChain(*LoadPicture("ROVAT.PZX", 5 * 140, 200), 140, 200, true, "rova", kuvat, mfs, ConsoleText);
 
-  Init3D();
+  show::_3DInit();
 }
 
 Effect_1::~Effect_1() {

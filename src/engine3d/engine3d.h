@@ -153,8 +153,12 @@ extern int cx, cy, cz;              // camera angles, 0..1023
 extern int32_t camx, camy, camz;    // camera translation, added after its rotation
 
 // Fills the sine table, zeroes the camera and builds `camera`. Run once first.
-// Named Init3D: an underscore followed by a capital is reserved in every scope.
-void Init3D();
+// In namespace show: a name that begins with an underscore is reserved only
+// at global scope (an underscore and a digit is not the everywhere-reserved
+// underscore and capital).
+namespace show {
+void _3DInit();
+}  // namespace show
 
 // The camera whole: its angles, its translation and the matrix last built
 // from them (a turn or move shows in the matrix only after MakeCamera).

@@ -25,7 +25,7 @@ int32_t C(int a) { return f3dsin[(a + 128) & 2047]; }
 
 Matrix* const camera = &camera_matrix;
 
-void Init3D() {
+void show::_3DInit() {
   for (int i = 0; i < 2048; ++i) f3dsin[i] = static_cast<int32_t>(16384.0 * std::sin(3.141592653 * i / 256.0));
   ResetCamera();
 }

@@ -149,7 +149,7 @@ class Render : public RasterTest {
  protected:
   void SetUp() override {
     RasterTest::SetUp();
-    Init3D();
+    show::_3DInit();
   }
   std::vector<uint8_t> Screen() { return std::vector<uint8_t>(screen(), screen() + 64000); }
 };

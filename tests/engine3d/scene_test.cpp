@@ -110,7 +110,7 @@ struct Scene {
   std::vector<int32_t> zbuffer = std::vector<int32_t>(64000);
 
   Scene() {
-    Init3D();
+    show::_3DInit();
     for (int s = 0; s < 6; ++s) {
       const double a = 2 * M_PI * s / 6;
       objects.push_back(GearPrism(static_cast<int32_t>(52000 * std::cos(a)), 0,

@@ -21,8 +21,8 @@ void ExpectRows(const Matrix& got, const Rows& want, const char* what) {
 
 class Transform : public ::testing::Test {
  protected:
-  void SetUp() override { Init3D(); }
-  void TearDown() override { Init3D(); }
+  void SetUp() override { show::_3DInit(); }
+  void TearDown() override { show::_3DInit(); }
 };
 
 }  // namespace
