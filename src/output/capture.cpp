@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr long kWavHeaderBytes = 44;
+constexpr off_t kWavHeaderBytes = 44;  // a file offset, as ftruncate takes it
 
 void Put16(uint8_t* at, uint16_t v) {
   at[0] = uint8_t(v);
